@@ -1,0 +1,46 @@
+#pragma once
+// Logique côté responsable : fichiers du catalogue et des promotions,
+// opérations sur le catalogue, création d'un client, retrait d'une
+// promotion, mot de passe.
+
+#include <cstddef>
+
+#include "app/core_logic/client.hpp"
+
+constexpr std::size_t TAILLE_MDP = 20;  // en octets
+
+int chargementArticles(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int tPhysique);
+void sauvegardArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
+                       int tLogique);
+int chargementReduc(ColInt& tRefProm, ColInt& tReduc, int tPhysique);
+void sauvegardeReduc(const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc);
+
+// Les paramètres ref à prix sont la mémoire que remplit l'écran de saisie.
+// 0 si l'article est ajouté, -2 si le catalogue est plein.
+int ajouterArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique,
+                   int tPhysique, int ref, float poids, float volume, float prix);
+void supprimerArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique);
+void modifierArticle(const ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int tLogique);
+void rechercheRefArticle(const ColInt& tRef, int ref, int& index, int tLogique);
+
+void ajouterClient(ColInt& tNumClient, ColFloat& tCagnotte, ColInt& tSus, int& tLogique);
+
+void suppressionReduc(ColInt& tRefReduc, ColInt& tReduc, int& tLogReduc, const ColInt& tRef, ColFloat& tPrix,
+                      int tLogArticle);
+// Le prix d'avant la promotion ; reduction doit être différent de 100.
+float retrouvePrix(float prixReduit, int reduction);
+// Le prix après une réduction de reduc %, chaque étape arrondie en float.
+float prixReduit(float prix, float reduc);
+
+// Décalage de César en place sur les octets de mdp ; seules les lettres
+// ASCII bougent. Les deux fonctions ont le même effet.
+void chiffrementCesar(char* mdp, std::size_t longueur, int decalage);
+void dechiffrerCesar(char* texte, std::size_t longueur, int decalage);
+// Vérifie le mot de passe tapé (longueur réelle, peut dépasser TAILLE_MDP) :
+// 0 juste, -1 fichier absent ou inutilisable, -2 faux. Modifie mdpEnter.
+int decodageMDP(char* mdpEnter, std::size_t longueur);
+// 0 si enregistré, -1 si le fichier ne peut pas être écrit. Modifie mdp.
+int enregistrerMotDePasse(char* mdp, std::size_t longueur, int decalage);
+// 0 si les deux saisies sont égales et enregistrées, -1 sinon.
+int verifModifMDP(char* mdp, std::size_t longueur, const char* confirmMDP, std::size_t longueurConfirm,
+                  int decalage);

@@ -1,0 +1,45 @@
+#pragma once
+// Une petite boutique de départ pour les tests de bout en bout.
+
+#include <string>
+#include <vector>
+
+#include "harnais.hpp"
+
+// Articles 1 (1.5 kg, 2 l, 3.46 €) et 2 (0.5 kg, 1 l, 10 €).
+inline const std::string ARTICLES = "\t 1\t  1.50\t 2.00\t 3.46\n\t 2\t  0.50\t 1.00\t 10.00\n";
+// Client 7 actif avec 12.50 €, client 8 suspendu sans cagnotte.
+inline const std::string CLIENTS = "7 12.50 0\n8 0.00 1\n";
+inline const std::string PROMOTIONS = "";
+inline const std::string MDP = "vhfuhw 3";  // "secret", décalage 3
+
+inline std::vector<Fichier> boutique() {
+    return {{"articles.txt", ARTICLES}, {"client.txt", CLIENTS}, {"promotion.txt", PROMOTIONS}, {"mdp.txt", MDP}};
+}
+
+// La même boutique où un fichier est remplacé (ou ajouté).
+inline std::vector<Fichier> boutiqueAvec(const std::string& nom, const std::string& contenu) {
+    auto b = boutique();
+    bool trouve = false;
+    for (auto& f : b)
+        if (f.nom == nom) {
+            f.contenu = contenu;
+            trouve = true;
+        }
+    if (!trouve) b.push_back({nom, contenu});
+    return b;
+}
+
+inline std::vector<Fichier> boutiqueSans(const std::string& nom) {
+    std::vector<Fichier> b;
+    for (auto& f : boutique())
+        if (f.nom != nom) b.push_back(f);
+    return b;
+}
+
+// Nom lisible d'un cas pour GoogleTest.
+inline std::string nomCas(const std::string& nom) {
+    std::string s;
+    for (char c : nom) s += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    return s;
+}

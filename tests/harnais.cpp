@@ -1,0 +1,190 @@
+#include "harnais.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifndef MAGASIN
+#error "MAGASIN doit donner le chemin du programme à tester"
+#endif
+
+namespace {
+
+void supprimerArbre(const std::string& chemin) {
+    struct stat st;
+    if (lstat(chemin.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+        chmod(chemin.c_str(), 0700);
+        if (DIR* d = opendir(chemin.c_str())) {
+            while (dirent* e = readdir(d)) {
+                std::string nom = e->d_name;
+                if (nom != "." && nom != "..") supprimerArbre(chemin + "/" + nom);
+            }
+            closedir(d);
+        }
+        rmdir(chemin.c_str());
+    } else {
+        unlink(chemin.c_str());
+    }
+}
+
+}  // namespace
+
+RepertoireTemporaire::RepertoireTemporaire() {
+    struct stat st;
+    std::string base = (stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0)
+                           ? "/dev/shm"
+                           : "/tmp";
+    std::string modele = base + "/magasin-test-XXXXXX";
+    std::vector<char> tampon(modele.begin(), modele.end());
+    tampon.push_back('\0');
+    if (mkdtemp(tampon.data()) == nullptr) std::abort();
+    chemin = tampon.data();
+    chmod(chemin.c_str(), 0755);
+}
+
+RepertoireTemporaire::~RepertoireTemporaire() { supprimerArbre(chemin); }
+
+std::string lireFichier(const std::string& chemin) {
+    std::ifstream f(chemin, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void ecrireFichier(const std::string& chemin, const std::string& contenu) {
+    std::ofstream f(chemin, std::ios::binary | std::ios::trunc);
+    f << contenu;
+}
+
+Contenu lireRepertoire(const std::string& chemin) {
+    Contenu c;
+    DIR* d = opendir(chemin.c_str());
+    if (!d) return c;
+    while (dirent* e = readdir(d)) {
+        std::string nom = e->d_name;
+        if (nom == "." || nom == "..") continue;
+        struct stat st;
+        std::string complet = chemin + "/" + nom;
+        if (lstat(complet.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            c[nom] = "<rep>";
+        else
+            c[nom] = lireFichier(complet);
+    }
+    closedir(d);
+    return c;
+}
+
+Contenu attendu(const std::vector<Fichier>& depart, const std::vector<Fichier>& changes) {
+    Contenu c;
+    for (const auto& f : depart) c[f.nom] = f.contenu;
+    for (const auto& f : changes) c[f.nom] = f.contenu;
+    return c;
+}
+
+Resultat lancer(const Lancement& l) {
+    RepertoireTemporaire rep;
+    std::string donnee = rep.chemin + "/donnee";
+    if (!l.sansDonnee) {
+        mkdir(donnee.c_str(), 0755);
+        for (const auto& f : l.donnee) ecrireFichier(donnee + "/" + f.nom, f.contenu);
+    }
+    if (l.avant) l.avant(rep.chemin);
+
+    int entree[2], sortie[2], erreur[2];
+    if (pipe(entree) != 0 || pipe(sortie) != 0 || pipe(erreur) != 0) std::abort();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(entree[0], 0);
+        dup2(sortie[1], 1);
+        dup2(erreur[1], 2);
+        for (int fd : {entree[0], entree[1], sortie[0], sortie[1], erreur[0], erreur[1]}) close(fd);
+        if (chdir(rep.chemin.c_str()) != 0) _exit(126);
+        signal(SIGPIPE, SIG_DFL);
+        if (l.dansEnfant) l.dansEnfant();
+        execl(MAGASIN, "magasin", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(entree[0]);
+    close(sortie[1]);
+    close(erreur[1]);
+    fcntl(entree[1], F_SETFL, O_NONBLOCK);
+    signal(SIGPIPE, SIG_IGN);
+
+    Resultat r;
+    std::size_t ecrit = 0;
+    if (l.entree.empty()) {
+        close(entree[1]);
+        entree[1] = -1;
+    }
+    auto limite = std::chrono::steady_clock::now() + std::chrono::duration<double>(l.delai);
+    bool sortieOuverte = true, erreurOuverte = true;
+    while (sortieOuverte || erreurOuverte) {
+        auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+        if (reste.count() <= 0) {
+            r.delaiDepasse = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd fds[3];
+        int n = 0;
+        int iSortie = -1, iErreur = -1, iEntree = -1;
+        if (sortieOuverte) { fds[n] = {sortie[0], POLLIN, 0}; iSortie = n++; }
+        if (erreurOuverte) { fds[n] = {erreur[0], POLLIN, 0}; iErreur = n++; }
+        if (entree[1] >= 0) { fds[n] = {entree[1], POLLOUT, 0}; iEntree = n++; }
+        if (poll(fds, static_cast<nfds_t>(n), static_cast<int>(reste.count())) < 0 && errno != EINTR) break;
+        char tampon[65536];
+        auto lire = [&](int i, int fd, std::string& dest, bool& ouvert) {
+            if (i < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) return;
+            ssize_t k = read(fd, tampon, sizeof tampon);
+            if (k > 0)
+                dest.append(tampon, static_cast<std::size_t>(k));
+            else if (k == 0 || errno != EINTR)
+                ouvert = false;
+        };
+        lire(iSortie, sortie[0], r.sortie, sortieOuverte);
+        lire(iErreur, erreur[0], r.erreur, erreurOuverte);
+        if (iEntree >= 0 && (fds[iEntree].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            ssize_t k = write(entree[1], l.entree.data() + ecrit, l.entree.size() - ecrit);
+            if (k > 0) ecrit += static_cast<std::size_t>(k);
+            if ((k < 0 && errno != EAGAIN && errno != EINTR) || ecrit == l.entree.size()) {
+                close(entree[1]);
+                entree[1] = -1;
+            }
+        }
+    }
+    if (entree[1] >= 0) close(entree[1]);
+    close(sortie[0]);
+    close(erreur[0]);
+    int etat = 0;
+    waitpid(pid, &etat, 0);
+    if (WIFEXITED(etat)) r.statut = WEXITSTATUS(etat);
+    if (WIFSIGNALED(etat)) r.signal = WTERMSIG(etat);
+    r.fichiers = lireRepertoire(donnee);
+    return r;
+}
+
+#include <gtest/gtest.h>
+
+void verifierCas(const Cas& c) {
+    Lancement l;
+    l.donnee = c.donnee;
+    l.entree = c.entree;
+    Resultat r = lancer(l);
+    EXPECT_FALSE(r.delaiDepasse);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.sortie, c.sortie);
+    EXPECT_EQ(r.erreur, c.erreur);
+    EXPECT_EQ(r.fichiers, attendu(c.donnee, c.changes));
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Lance le magasin construit dans un répertoire temporaire neuf, avec des
+// fichiers donnee/ donnés et une entrée scriptée par un tube, et rapporte
+// sortie, erreur, statut et fichiers laissés dans donnee/.
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct Fichier {
+    std::string nom;
+    std::string contenu;
+};
+
+// Le contenu d'un répertoire : nom -> contenu ; un sous-répertoire vaut "<rep>".
+using Contenu = std::map<std::string, std::string>;
+
+struct Lancement {
+    std::vector<Fichier> donnee;
+    bool sansDonnee = false;                          // pas de répertoire donnee/ du tout
+    std::string entree;
+    std::function<void(const std::string&)> avant;   // prépare le répertoire (chemin absolu)
+    std::function<void()> dansEnfant;                 // juste avant exec, dans le processus fils
+    double delai = 10.0;                              // secondes
+};
+
+struct Resultat {
+    std::string sortie;
+    std::string erreur;
+    int statut = -1;       // statut de sortie, ou -1
+    int signal = 0;        // signal qui a tué le programme, ou 0
+    bool delaiDepasse = false;
+    Contenu fichiers;      // donnee/ après l'exécution
+};
+
+Resultat lancer(const Lancement& l);
+
+Contenu lireRepertoire(const std::string& chemin);
+std::string lireFichier(const std::string& chemin);
+void ecrireFichier(const std::string& chemin, const std::string& contenu);
+
+// Le contenu attendu : les fichiers de départ, remplacés ou complétés par 'changes'.
+Contenu attendu(const std::vector<Fichier>& depart, const std::vector<Fichier>& changes);
+
+// Répertoire temporaire (sur /dev/shm si possible), supprimé à la destruction.
+struct RepertoireTemporaire {
+    std::string chemin;
+    RepertoireTemporaire();
+    ~RepertoireTemporaire();
+    RepertoireTemporaire(const RepertoireTemporaire&) = delete;
+    RepertoireTemporaire& operator=(const RepertoireTemporaire&) = delete;
+};
+
+// Un cas de bout en bout : fichiers de départ, entrée, sorties attendues, et
+// les fichiers de donnee/ qui doivent avoir changé (les autres restent tels quels).
+struct Cas {
+    std::string nom;
+    std::vector<Fichier> donnee;
+    std::string entree;
+    std::string sortie;
+    std::string erreur;
+    std::vector<Fichier> changes = {};
+};
+
+// GoogleTest nomme un cas par son nom plutôt que par ses octets.
+inline void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
+
+// Lance le cas et compare tout, octet pour octet.
+void verifierCas(const Cas& c);

@@ -1,0 +1,83 @@
+// Logique sans dialogue : recherches, décalage de César, cagnotte, promotions.
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/core_logic/client.hpp"
+#include "app/core_logic/responsable.hpp"
+
+namespace {
+
+std::string deuxDecimales(float x) {
+    char t[64];
+    std::snprintf(t, sizeof t, "%.2f", static_cast<double>(x));
+    return t;
+}
+
+TEST(Recherche, PremierRangOuMoinsUn) {
+    ColInt t{};
+    t[0] = 5;
+    t[1] = 7;
+    t[2] = 7;
+    t[3] = 9;
+    EXPECT_EQ(trouver_index_article(7, t, 4), 1);
+    EXPECT_EQ(trouver_index_article(9, t, 4), 3);
+    EXPECT_EQ(trouver_index_article(9, t, 3), -1);  // au-delà du compte : ignoré
+    EXPECT_EQ(trouver_index_article(5, t, 0), -1);
+    EXPECT_EQ(trouver_index_article(5, t, -1), -1);
+    EXPECT_EQ(trouver_index_client(0, t, CAPACITE), 4);  // toute la capacité
+    EXPECT_EQ(trouver_index_client(42, t, 1000), -1);    // jamais hors de la table
+}
+
+std::string cesar(std::string s, int decalage) {
+    chiffrementCesar(s.data(), s.size(), decalage);
+    return s;
+}
+
+TEST(Cesar, DecaleLesLettresDansLeurCasse) {
+    struct {
+        const char* clair;
+        int decalage;
+        std::string attendu;
+    } cas[] = {
+        {"secret", 0, "secret"},
+        {"secret", 3, "vhfuhw"},
+        {"secret", 26, "secret"},
+        {"secret", 27, "tfdsfu"},
+        {"xyzXYZ", 3, "abcABC"},
+        {"a1b!-é", 1, "b1c!-é"},
+        {"abc", -1, "`ab"},
+        {"ABC", -2, "?@A"},
+        {"az", INT_MAX, "xw"},
+        {"a", INT_MIN, "I"},
+    };
+    for (const auto& c : cas) EXPECT_EQ(cesar(c.clair, c.decalage), c.attendu) << c.clair << " " << c.decalage;
+    std::string s = "Zebre";
+    dechiffrerCesar(s.data(), s.size(), 5);
+    EXPECT_EQ(s, cesar("Zebre", 5));
+}
+
+TEST(Cagnotte, AjoutPuisRetraitRevientAuDepart) {
+    const float depart = 12.4f;
+    float prix = 3.46f;
+    float montant = 7.0f * prix;
+    float apres = crediterCagnotte(depart, montant);
+    EXPECT_EQ(deuxDecimales(apres), "14.82");
+    EXPECT_NEAR(debiterCagnotte(apres, montant), depart, 1e-5);
+    EXPECT_EQ(crediterCagnotte(depart, 0.0f), depart);
+}
+
+TEST(Promotion, ChaqueEtapeArrondieEnFloat) {
+    EXPECT_EQ(prixReduit(8.0f, 25.0f), 6.0f);
+    EXPECT_EQ(prixReduit(10.0f, 12.5f), 8.75f);
+    EXPECT_EQ(deuxDecimales(prixReduit(10.0f, 0.5f)), "9.95");
+    EXPECT_EQ(prixReduit(10.0f, 100.0f), 0.0f);
+    EXPECT_EQ(prixReduit(10.0f, 0.0f), 10.0f);
+    EXPECT_EQ(retrouvePrix(6.0f, 25), 8.0f);
+    EXPECT_EQ(deuxDecimales(retrouvePrix(8.75f, 12)), "9.94");
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// La lecture des nombres : ce qu'elle prend, ce qu'elle laisse, quand elle échoue.
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/nombres.hpp"
+
+namespace {
+
+struct SourceTexte {
+    std::string texte;
+    std::size_t pos = 0;
+    int voir() const { return pos < texte.size() ? static_cast<unsigned char>(texte[pos]) : -1; }
+    void prendre() { ++pos; }
+    std::string reste() const { return texte.substr(pos); }
+};
+
+struct CasEntier {
+    const char* texte;
+    Lu lu;
+    int valeur;
+    const char* reste;
+};
+
+TEST(LectureEntier, PrendLePlusLongDebutEtLaisseLeReste) {
+    const CasEntier cas[] = {
+        {"42\n", Lu::Ok, 42, "\n"},
+        {"\n\n  \t+7 8", Lu::Ok, 7, " 8"},
+        {"-0x10", Lu::Ok, 0, "x10"},
+        {"12abc\n", Lu::Ok, 12, "abc\n"},
+        {"1.5", Lu::Ok, 1, ".5"},
+        {"\r\n-5\r\n", Lu::Ok, -5, "\r\n"},
+        {"2147483647", Lu::Ok, 2147483647, ""},
+        {"-2147483648 ", Lu::Ok, -2147483647 - 1, " "},
+        {"abc", Lu::Echec, 0, "abc"},
+        {"-", Lu::Echec, 0, ""},
+        {"+-3", Lu::Echec, 0, "-3"},
+        {"2147483648", Lu::Echec, 0, ""},
+        {"-2147483649", Lu::Echec, 0, ""},
+        {"123456789012345678901234567890x", Lu::Echec, 0, "x"},
+        {"", Lu::Fin, 0, ""},
+        {" \n\t\v\f\r", Lu::Fin, 0, ""},
+    };
+    for (const auto& c : cas) {
+        SourceTexte s{c.texte};
+        int v = 0;
+        EXPECT_EQ(lireEntier(s, v), c.lu) << c.texte;
+        if (c.lu == Lu::Ok) {
+            EXPECT_EQ(v, c.valeur) << c.texte;
+        }
+        EXPECT_EQ(s.reste(), c.reste) << c.texte;
+    }
+}
+
+struct CasReel {
+    const char* texte;
+    Lu lu;
+    double valeur;
+    const char* reste;
+};
+
+TEST(LectureReel, FormesAcceptéesEtRefusées) {
+    const CasReel cas[] = {
+        {"3e2\n", Lu::Ok, 300, "\n"},
+        {"2,5", Lu::Ok, 2, ",5"},
+        {".5", Lu::Ok, 0.5, ""},
+        {"1.", Lu::Ok, 1, ""},
+        {"+1.25E-1x", Lu::Ok, 0.125, "x"},
+        {"0x10", Lu::Ok, 0, "x10"},
+        {"007.50", Lu::Ok, 7.5, ""},
+        {"1e-50", Lu::Ok, 0, ""},
+        {"1e", Lu::Echec, 0, ""},
+        {"1e+x", Lu::Echec, 0, "x"},
+        {".", Lu::Echec, 0, ""},
+        {"-", Lu::Echec, 0, ""},
+        {"+ 1", Lu::Echec, 0, " 1"},
+        {"inf", Lu::Echec, 0, "inf"},
+        {"nan", Lu::Echec, 0, "nan"},
+        {"1e39", Lu::Echec, 0, ""},
+        {"   ", Lu::Fin, 0, ""},
+    };
+    for (const auto& c : cas) {
+        SourceTexte s{c.texte};
+        float v = -1;
+        EXPECT_EQ(lireReel(s, v, false), c.lu) << c.texte;
+        if (c.lu == Lu::Ok) {
+            EXPECT_EQ(v, static_cast<float>(c.valeur)) << c.texte;
+        }
+        EXPECT_EQ(s.reste(), c.reste) << c.texte;
+    }
+}
+
+TEST(LectureReel, ZeroNegatifGardeSonSigne) {
+    SourceTexte s{"-0"};
+    float v = 1;
+    ASSERT_EQ(lireReel(s, v, false), Lu::Ok);
+    EXPECT_EQ(v, 0.0f);
+    EXPECT_TRUE(std::signbit(v));
+}
+
+TEST(LectureReel, ArrondiAuPlusProcheDansSonType) {
+    // 1 + 2^-24 est à mi-chemin entre deux floats : le moindre chiffre de plus décide.
+    std::string mi = "1.000000059604644775390625";
+    std::string auDela = mi + std::string(900, '0') + "1";
+    float v = 0;
+    SourceTexte a{mi}, b{auDela};
+    ASSERT_EQ(lireReel(a, v, false), Lu::Ok);
+    EXPECT_EQ(v, 1.0f);
+    ASSERT_EQ(lireReel(b, v, false), Lu::Ok);
+    EXPECT_EQ(v, std::nextafter(1.0f, 2.0f));
+    EXPECT_EQ(b.reste(), "");
+
+    SourceTexte m{"340282346638528859811704183484516925440"};
+    ASSERT_EQ(lireReel(m, v, false), Lu::Ok);
+    EXPECT_EQ(v, FLT_MAX);
+
+    double d = 0;
+    SourceTexte grand{"1e39"}, trop{"1e400"};
+    EXPECT_EQ(lireReel(grand, d, false), Lu::Ok);
+    EXPECT_EQ(d, 1e39);
+    EXPECT_EQ(lireReel(trop, d, false), Lu::Echec);
+}
+
+TEST(LectureReel, InfEtNanDansLesFichiers) {
+    struct {
+        const char* texte;
+        Lu lu;
+        const char* reste;
+    } cas[] = {
+        {"inf ", Lu::Ok, " "}, {"-INF", Lu::Ok, ""}, {"nan", Lu::Ok, ""},     {"-nan\n", Lu::Ok, "\n"},
+        {"NaN", Lu::Ok, ""},   {"infinity", Lu::Ok, "inity"}, {"in", Lu::Echec, ""}, {"nab", Lu::Echec, "b"},
+    };
+    for (const auto& c : cas) {
+        SourceTexte s{c.texte};
+        float v = 0;
+        EXPECT_EQ(lireReel(s, v, true), c.lu) << c.texte;
+        EXPECT_EQ(s.reste(), c.reste) << c.texte;
+    }
+    SourceTexte s{"-inf nan -nan"};
+    float a = 0, b = 0, c = 0;
+    lireReel(s, a, true);
+    lireReel(s, b, true);
+    lireReel(s, c, true);
+    EXPECT_EQ(a, -INFINITY);
+    EXPECT_TRUE(std::isnan(b) && !std::signbit(b));
+    EXPECT_TRUE(std::isnan(c) && std::signbit(c));
+}
+
+}  // namespace
