@@ -97,7 +97,10 @@ Resultat lancer(const Lancement& l) {
     std::string donnee = rep.chemin + "/donnee";
     if (!l.sansDonnee) {
         mkdir(donnee.c_str(), 0755);
-        for (const auto& f : l.donnee) ecrireFichier(donnee + "/" + f.nom, f.contenu);
+        for (const auto& f : l.donnee) {
+            ecrireFichier(donnee + "/" + f.nom, f.contenu);
+            chmod((donnee + "/" + f.nom).c_str(), 0644);
+        }
     }
     if (l.avant) l.avant(rep.chemin);
 
@@ -171,6 +174,10 @@ Resultat lancer(const Lancement& l) {
     if (WIFEXITED(etat)) r.statut = WEXITSTATUS(etat);
     if (WIFSIGNALED(etat)) r.signal = WTERMSIG(etat);
     r.fichiers = lireRepertoire(donnee);
+    for (const auto& [nom, contenu] : r.fichiers) {
+        struct stat st;
+        if (lstat((donnee + "/" + nom).c_str(), &st) == 0) r.droits[nom] = st.st_mode & 07777;
+    }
     return r;
 }
 

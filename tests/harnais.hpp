@@ -33,6 +33,7 @@ struct Resultat {
     int signal = 0;        // signal qui a tué le programme, ou 0
     bool delaiDepasse = false;
     Contenu fichiers;      // donnee/ après l'exécution
+    std::map<std::string, unsigned> droits;  // et les droits de chaque fichier
 };
 
 Resultat lancer(const Lancement& l);
