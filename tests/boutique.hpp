@@ -30,6 +30,14 @@ inline std::vector<Fichier> boutiqueAvec(const std::string& nom, const std::stri
     return b;
 }
 
+inline std::vector<Fichier> boutiqueAvec(const std::string& nom1, const std::string& contenu1, const std::string& nom2,
+                                         const std::string& contenu2) {
+    auto b = boutiqueAvec(nom1, contenu1);
+    for (auto& f : b)
+        if (f.nom == nom2) f.contenu = contenu2;
+    return b;
+}
+
 inline std::vector<Fichier> boutiqueSans(const std::string& nom) {
     std::vector<Fichier> b;
     for (auto& f : boutique())

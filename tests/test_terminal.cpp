@@ -1,0 +1,121 @@
+// Sur un vrai terminal (pseudo-terminal) : les mots de passe ne s'affichent
+// jamais, et l'écho revient après la saisie, même après un Ctrl-C.
+
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <string>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "boutique.hpp"
+
+namespace {
+
+struct Terminal {
+    int maitre = -1;
+    pid_t pid = -1;
+    std::string ecran;  // tout ce que le terminal a affiché
+    RepertoireTemporaire rep;
+
+    Terminal() {
+        mkdir((rep.chemin + "/donnee").c_str(), 0755);
+        for (const auto& f : boutique()) ecrireFichier(rep.chemin + "/donnee/" + f.nom, f.contenu);
+        pid = forkpty(&maitre, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            if (chdir(rep.chemin.c_str()) != 0) _exit(126);
+            execl(MAGASIN, "magasin", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Terminal() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (maitre >= 0) close(maitre);
+    }
+
+    // Lit l'écran jusqu'à voir 'attendu' (ou 5 s).
+    bool attendre(const std::string& attendu) {
+        auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (ecran.find(attendu) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > limite) return false;
+            pollfd p{maitre, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            char t[4096];
+            ssize_t n = read(maitre, t, sizeof t);
+            if (n <= 0) return false;
+            ecran.append(t, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+    bool echo() {
+        termios t{};
+        tcgetattr(maitre, &t);
+        return (t.c_lflag & ECHO) != 0;
+    }
+    // Attend que le programme ait coupé l'écho avant de taper le secret.
+    bool attendreSansEcho() {
+        for (int i = 0; i < 500 && echo(); ++i) usleep(10000);
+        return !echo();
+    }
+    void taper(const std::string& s) { ASSERT_EQ(write(maitre, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+    int finir() {
+        attendre("\x04\x04impossible");  // lit jusqu'à la fermeture
+        int etat = 0;
+        waitpid(pid, &etat, 0);
+        pid = -1;
+        return etat;
+    }
+};
+
+TEST(Terminal, MotsDePasseJamaisAffiches) {
+    Terminal t;
+    ASSERT_TRUE(t.attendre("interface n°: "));
+    t.taper("1\n");
+    ASSERT_TRUE(t.attendre("responsable : "));
+    ASSERT_TRUE(t.attendreSansEcho());
+    t.taper("secret\n");
+    ASSERT_TRUE(t.attendre("Vous choisissez: "));
+    EXPECT_TRUE(t.echo());
+    t.taper("13\n1\n");
+    ASSERT_TRUE(t.attendre("LETTRES\r\n\t"));
+    ASSERT_TRUE(t.attendreSansEcho());
+    t.taper("Cachette\n");
+    ASSERT_TRUE(t.attendre("le mot de passe.\r\n\t"));
+    ASSERT_TRUE(t.attendreSansEcho());
+    t.taper("Cachette\n");
+    ASSERT_TRUE(t.attendre("décalage\r\n"));
+    EXPECT_TRUE(t.echo());
+    t.taper("2\n");
+    ASSERT_TRUE(t.attendre("Vous choisissez: "));
+    t.taper("14\n");
+    int etat = t.finir();
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+    EXPECT_EQ(t.ecran.find("secret"), std::string::npos);
+    EXPECT_EQ(t.ecran.find("Cachette"), std::string::npos);
+    EXPECT_NE(t.ecran.find("responsable : \r\n+---"), std::string::npos);  // saut de ligne après la saisie
+    EXPECT_TRUE(t.echo());
+    EXPECT_EQ(lireFichier(t.rep.chemin + "/donnee/mdp.txt"), "Ecejgvvg 2");
+}
+
+TEST(Terminal, CtrlCPendantLaSaisieRetablitLEcho) {
+    Terminal t;
+    ASSERT_TRUE(t.attendre("interface n°: "));
+    t.taper("1\n");
+    ASSERT_TRUE(t.attendre("responsable : "));
+    ASSERT_TRUE(t.attendreSansEcho());
+    t.taper("\x03");
+    int etat = t.finir();
+    EXPECT_TRUE(WIFSIGNALED(etat) && WTERMSIG(etat) == SIGINT);
+    EXPECT_TRUE(t.echo());
+}
+
+}  // namespace
