@@ -273,3 +273,57 @@ TEST(Panier, PleinACentLignes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Les avertissements tiennent tous, quels que soient leur nombre et les montants.
+TEST(Avertissements, TousImprimesMemeEnorme) {
+    const std::string max = "340282346638528859811704183484516925440";  // le plus grand float
+    const std::string KITTY = "34028234663852885981170418348451692544.00";  // 12.5 + 10 % du plus grand
+    Achat a = achat("7", "1", "0", "0",
+                    {{"9 1", "9\t 1\t " + max + ".00\t " + max + ".00\t " + max + ".00\t " + max + ".00\t " + max +
+                                 ".00\t " + max + ".00\n" + totaux(max + ".00", KITTY, max + ".00", max + ".00") +
+                                 "Attention : \nDépassement de la charge autorisée de " + max +
+                                 ".00 kg.\nDépassement du volume autorisé de " + max +
+                                 ".00 litres.\nDépassement du budget autorisé de " + max + ".00 euros.\n"}});
+    verifierCas(Cas{"montants enormes", boutiqueAvec("articles.txt", "9 " + max + " " + max + " " + max + "\n"),
+                    a.entree.substr(0, a.entree.size() - 2) + "9\n", a.sortie + AU_REVOIR, "",
+                    {{"client.txt", "7 " + KITTY + " 0\n8 0.00 1\n"}}});
+
+    // Quatre lignes au-delà des trois limites : douze avertissements au paiement.
+    std::vector<std::pair<std::string, std::string>> ajouts;
+    std::string lignes, attendu;
+    const char* charges[] = {"3.00", "6.00", "9.00", "12.00"};
+    const char* volumes[] = {"4.00", "8.00", "12.00", "16.00"};
+    const char* budgets[] = {"5.92", "12.84", "19.76", "26.68"};
+    for (int i = 0; i < 4; ++i)
+        attendu += std::string("Dépassement de la charge autorisée de ") + charges[i] +
+                   " kg.\nDépassement du volume autorisé de " + volumes[i] +
+                   " litres.\nDépassement du budget autorisé de " + budgets[i] + " euros.\n";
+    Lancement l;
+    l.donnee = boutique();
+    l.entree = "2\n7\n1\n1\n0\n0\n" + std::string("3\n1\n2\n3\n1\n2\n3\n1\n2\n3\n1\n2\n7\n1\n");
+    Resultat r = lancer(l);
+    EXPECT_EQ(r.erreur, FIN_ENTREE);
+    std::string fin = "Attention : " + attendu + REVENIR + MENU_CLIENT;
+    ASSERT_GE(r.sortie.size(), fin.size());
+    EXPECT_EQ(r.sortie.substr(r.sortie.size() - fin.size()), fin);
+}
+
+// Ce que le responsable met au catalogue, la console client le vend au lancement suivant.
+TEST(DeuxConsoles, LeClientAchteCeQueLeResponsableAjoute) {
+    Lancement resp;
+    resp.donnee = boutique();
+    resp.entree = "1\nsecret\n8\n30\n2\n3\n4.5\n3\n40\n14\n";
+    Resultat r1 = lancer(resp);
+    ASSERT_EQ(r1.erreur, "");
+    Lancement client;
+    for (const auto& [nom, contenu] : r1.fichiers) client.donnee.push_back({nom, contenu});
+    client.entree = "2\n40\n0\n100\n100\n3\n30\n2\n9\n";
+    Resultat r2 = lancer(client);
+    EXPECT_EQ(r2.erreur, "");
+    EXPECT_NE(r2.sortie.find("30\t 2\t 2.00\t 3.00\t 4.50\t 4.00\t 6.00\t 9.00\n"), std::string::npos);
+    EXPECT_EQ(r2.fichiers["client.txt"], "7 12.50 0\n8 0.00 1\n40 0.90 0\n");
+}
+
+}  // namespace
