@@ -20,7 +20,6 @@ int choixInterface() {
 }
 
 int main() {
-    preparerSortie();
     if (choixInterface() == 1) {
         if (affichageConnexion() == 0) global_resp();
     } else {

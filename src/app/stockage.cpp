@@ -61,7 +61,7 @@ bool terminerChargement(Chargement& ch, bool lu_en_entier, bool apresTableauPlei
 
 bool commencerEcriture(Ecriture& e, const char* chemin, bool secret) {
     e.chemin = chemin;
-    e.f = nullptr;
+    e.tampon.fd = -1;
     if (std::snprintf(e.temporaire, sizeof e.temporaire, "%s.tmp", chemin) >=
         static_cast<int>(sizeof e.temporaire)) {
         e.errnum = ENAMETOOLONG;
@@ -82,28 +82,24 @@ bool commencerEcriture(Ecriture& e, const char* chemin, bool secret) {
         ::unlink(e.temporaire);
         return false;
     }
-    e.f = ::fdopen(fd, "w");
-    if (!e.f) {
-        e.errnum = errno;
-        ::close(fd);
-        ::unlink(e.temporaire);
-        return false;
-    }
+    e.tampon.fd = fd;
+    e.tampon.taille = 0;
+    e.tampon.errnum = 0;
     return true;
 }
 
 bool terminerEcriture(Ecriture& e) {
-    bool ok = std::fflush(e.f) == 0 && !std::ferror(e.f);
-    if (!ok) e.errnum = errno;
-    if (ok && ::fsync(::fileno(e.f)) != 0) {
+    bool ok = vider(e.tampon);
+    if (!ok) e.errnum = e.tampon.errnum;
+    if (ok && ::fsync(e.tampon.fd) != 0) {
         ok = false;
         e.errnum = errno;
     }
-    if (std::fclose(e.f) != 0 && ok) {
+    if (::close(e.tampon.fd) != 0 && ok) {
         ok = false;
         e.errnum = errno;
     }
-    e.f = nullptr;
+    e.tampon.fd = -1;
     if (ok && std::rename(e.temporaire, e.chemin) != 0) {
         ok = false;
         e.errnum = errno;

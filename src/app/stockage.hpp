@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/nombres.hpp"
+#include "app/sortie.hpp"
 
 // Source de nombres sur un fichier ouvert en lecture.
 struct SourceFichier {
@@ -33,7 +34,8 @@ bool resteALire(Chargement& ch);
 bool terminerChargement(Chargement& ch, bool lu_en_entier, bool apresTableauPlein);
 
 struct Ecriture {
-    std::FILE* f = nullptr;
+    char octets[1 << 13];
+    Tampon tampon{octets, sizeof octets};  // le contenu, écrit sur le temporaire
     const char* chemin = nullptr;
     char temporaire[256] = {};
     int errnum = 0;

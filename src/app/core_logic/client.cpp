@@ -76,7 +76,7 @@ void sauvegarde_clients(const ColInt& tNumClient, const ColFloat& tCagnotte, con
     Ecriture e;
     if (commencerEcriture(e, CHEMIN_CLIENTS, false)) {
         for (int i = 0; i < tLogClient; ++i)
-            std::fprintf(e.f, "%d %.2f %d\n", tNumClient[i], static_cast<double>(tCagnotte[i]), tSus[i]);
+            ajouterf(e.tampon, "%d %.2f %d\n", tNumClient[i], static_cast<double>(tCagnotte[i]), tSus[i]);
         if (terminerEcriture(e)) return;
     }
     erreurSysteme("fopen", e.errnum);

@@ -75,7 +75,7 @@ void sauvegardArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloa
     Ecriture e;
     if (commencerEcriture(e, CHEMIN_ARTICLES, false)) {
         for (int i = 0; i < tLogique; ++i)
-            std::fprintf(e.f, "\t %d\t  %.2f\t %.2f\t %.2f\n", tRef[i], static_cast<double>(tPoids[i]),
+            ajouterf(e.tampon, "\t %d\t  %.2f\t %.2f\t %.2f\n", tRef[i], static_cast<double>(tPoids[i]),
                          static_cast<double>(tVol[i]), static_cast<double>(tPrix[i]));
         if (terminerEcriture(e)) return;
     }
@@ -112,7 +112,7 @@ int chargementReduc(ColInt& tRefProm, ColInt& tReduc, int tPhysique) {
 void sauvegardeReduc(const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc) {
     Ecriture e;
     if (commencerEcriture(e, CHEMIN_PROMOTIONS, false)) {
-        for (int i = 0; i < tLogReduc; ++i) std::fprintf(e.f, "%d\t%d\n", tRefReduc[i], tReduc[i]);
+        for (int i = 0; i < tLogReduc; ++i) ajouterf(e.tampon, "%d\t%d\n", tRefReduc[i], tReduc[i]);
         if (terminerEcriture(e)) return;
     }
     erreur("Problème ouverture fichier.\n");
@@ -251,8 +251,8 @@ int enregistrerMotDePasse(char* mdp, std::size_t longueur, int decalage) {
     Ecriture e;
     if (commencerEcriture(e, CHEMIN_MDP, true)) {
         chiffrementCesar(mdp, longueur, decalage);
-        std::fwrite(mdp, 1, longueur, e.f);
-        std::fprintf(e.f, " %d", decalage);
+        ajouter(e.tampon, mdp, longueur);
+        ajouterf(e.tampon, " %d", decalage);
         if (terminerEcriture(e)) return 0;
     }
     erreur("Erreur lors de l'ouverture du fichier.\n");

@@ -41,22 +41,20 @@ float lireMontantDeduction() {
 // Ajoute au texte un avertissement par limite dépassée : charge, volume, budget.
 void ajouterAvertissements(std::string& texte, float poidsTotal, float volumeTotal, float montantTotal,
                            float volumeCoffre, float chargeMaximale, float budget) {
-    char message[100];
-    if (poidsTotal > chargeMaximale) {
-        std::snprintf(message, sizeof message, "Dépassement de la charge autorisée de %.2f kg.\n",
-                      d(poidsTotal - chargeMaximale));
-        texte += message;
-    }
-    if (volumeTotal > volumeCoffre) {
-        std::snprintf(message, sizeof message, "Dépassement du volume autorisé de %.2f litres.\n",
-                      d(volumeTotal - volumeCoffre));
-        texte += message;
-    }
-    if (budget > 0 && montantTotal > budget) {
-        std::snprintf(message, sizeof message, "Dépassement du budget autorisé de %.2f euros.\n",
-                      d(montantTotal - budget));
-        texte += message;
-    }
+    // Un avertissement tient toujours en 100 octets ; le texte, lui, grandit sans limite.
+    char octets[100];
+    Tampon message{octets, sizeof octets};
+    if (poidsTotal > chargeMaximale)
+        ajouterf(message, "Dépassement de la charge autorisée de %.2f kg.\n", d(poidsTotal - chargeMaximale));
+    texte.append(octets, message.taille);
+    message.taille = 0;
+    if (volumeTotal > volumeCoffre)
+        ajouterf(message, "Dépassement du volume autorisé de %.2f litres.\n", d(volumeTotal - volumeCoffre));
+    texte.append(octets, message.taille);
+    message.taille = 0;
+    if (budget > 0 && montantTotal > budget)
+        ajouterf(message, "Dépassement du budget autorisé de %.2f euros.\n", d(montantTotal - budget));
+    texte.append(octets, message.taille);
 }
 
 float cagnotteDe(int numClient, const ColInt& tNumClient, const ColFloat& tCagnotte, int tLogClient) {
