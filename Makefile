@@ -1,8 +1,9 @@
-# Raccourcis : make (construire), make run (démo), make test (tous les tests).
+# Raccourcis : make (construire), make run (démo), make test (tous les tests), make bench (mesures).
 BUILD ?= build
+GENERATEUR ?= ../shared/bench/gen_bench.py
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean
+.PHONY: all build run test bench clean
 
 all: build
 
@@ -19,5 +20,11 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Configuration de production, mesurée sur la charge de référence, chaque chiffre à côté de son budget.
+bench:
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMAGASIN_TESTS=OFF >/dev/null
+	cmake --build build-release -j $(JOBS)
+	python3 bench/mesurer.py build-release/magasin build-release/lanceur_mesure $(GENERATEUR)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-release build-san

@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -122,6 +124,32 @@ TEST(LectureReel, ArrondiAuPlusProcheDansSonType) {
     EXPECT_EQ(lireReel(grand, d, false), Lu::Ok);
     EXPECT_EQ(d, 1e39);
     EXPECT_EQ(lireReel(trop, d, false), Lu::Echec);
+}
+
+// Le chemin court et le chemin long doivent arrondir comme la bibliothèque C,
+// pour les prix courants comme pour des écritures tirées au hasard.
+TEST(LectureReel, MemeArrondiQueLaBibliothequeC) {
+    std::mt19937_64 alea(20261222);
+    for (int i = 0; i < 200000; ++i) {
+        std::string texte;
+        int entiers = static_cast<int>(alea() % 12), fraction = static_cast<int>(alea() % 12);
+        for (int k = 0; k < entiers; ++k) texte += static_cast<char>('0' + alea() % 10);
+        if (entiers == 0 || alea() % 2) texte += '.';
+        for (int k = 0; k < fraction || (entiers == 0 && k == 0); ++k) texte += static_cast<char>('0' + alea() % 10);
+        if (alea() % 4 == 0) texte += "e" + std::to_string(static_cast<int>(alea() % 61) - 30);
+        SourceTexte a{texte}, b{texte};
+        float f = 0;
+        double d = 0;
+        float attendu = std::strtof(texte.c_str(), nullptr);
+        if (std::isinf(attendu)) {
+            EXPECT_EQ(lireReel(a, f, false), Lu::Echec) << texte;
+        } else {
+            ASSERT_EQ(lireReel(a, f, false), Lu::Ok) << texte;
+            EXPECT_EQ(f, attendu) << texte;
+        }
+        ASSERT_EQ(lireReel(b, d, false), Lu::Ok) << texte;
+        EXPECT_EQ(d, std::strtod(texte.c_str(), nullptr)) << texte;
+    }
 }
 
 TEST(LectureReel, InfEtNanDansLesFichiers) {

@@ -90,6 +90,25 @@ struct TexteReel {
     }
 };
 
+// Chemin court : une mantisse et une puissance de dix toutes deux exactes dans T
+// donnent le bon arrondi en une seule opération ; sinon, strtof/strtod.
+template <class T>
+bool reelExact(const TexteReel& t, long long exposant, T& v) {
+    constexpr bool simple = sizeof(T) == sizeof(float);
+    constexpr std::uint64_t mantisseMax = simple ? (1ULL << 24) : (1ULL << 53);
+    constexpr int puissanceMax = simple ? 10 : 22;
+    if (t.collant || t.nb > 19) return false;
+    std::uint64_t m = 0;
+    for (int i = 0; i < t.nb; ++i) m = m * 10 + static_cast<std::uint64_t>(t.texte[2 + i] - '0');
+    if (m > mantisseMax) return false;
+    long long k = t.position + exposant - t.nb;
+    if (k < -puissanceMax || k > puissanceMax) return false;
+    T puissance = 1;
+    for (long long i = 0; i < (k < 0 ? -k : k); ++i) puissance *= 10;
+    v = k < 0 ? static_cast<T>(m) / puissance : static_cast<T>(m) * puissance;
+    return true;
+}
+
 }  // namespace detail
 
 // Un réel : signe, chiffres, point décimal, exposant. Avec infNan, aussi
@@ -150,7 +169,7 @@ Lu lireReel(Source& s, T& valeur, bool infNan) {
         if (expNegatif) exposant = -exposant;
     }
     T v = 0;
-    if (t.nb > 0) {
+    if (t.nb > 0 && !detail::reelExact(t, exposant, v)) {
         t.texte[0] = '0';
         t.texte[1] = '.';
         int n = 2 + t.nb;
