@@ -1,6 +1,11 @@
 // Logique sans dialogue : recherches, décalage de César, cagnotte, promotions.
 
 #include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
 #include <cstdio>
 #include <string>
 
@@ -8,6 +13,7 @@
 
 #include "app/core_logic/client.hpp"
 #include "app/core_logic/responsable.hpp"
+#include "app/sortie.hpp"
 
 namespace {
 
@@ -78,6 +84,40 @@ TEST(Promotion, ChaqueEtapeArrondieEnFloat) {
     EXPECT_EQ(prixReduit(10.0f, 0.0f), 10.0f);
     EXPECT_EQ(retrouvePrix(6.0f, 25), 8.0f);
     EXPECT_EQ(deuxDecimales(retrouvePrix(8.75f, 12)), "9.94");
+}
+
+}  // namespace
+
+namespace {
+
+std::string formate(const char* format, double x, int n) {
+    char octets[512];
+    Tampon t{octets, sizeof octets};
+    ajouterf(t, format, n, x, "mot");
+    return std::string(octets, t.taille);
+}
+
+// Le formateur maison écrit exactement ce qu'écrirait printf, y compris -0.00,
+// les demis au pair, les très grands nombres, inf et nan.
+TEST(Formateur, CommePrintf) {
+    std::mt19937 alea(42);
+    std::vector<float> valeurs = {0.0f, -0.0f, 0.005f, 0.015f, 0.125f, -0.125f, 2.675f, 16777215.0f, 16777216.0f,
+                                  1e-40f, 3.4e38f, -3.4e38f, INFINITY, -INFINITY, NAN, -NAN, 12.5f, 9.995f};
+    for (int i = 0; i < 100000; ++i) {
+        std::uint32_t bits = static_cast<std::uint32_t>(alea());
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        valeurs.push_back(f);
+        valeurs.push_back(static_cast<float>(alea() % 10000000) / 100.0f);
+    }
+    const int entiers[] = {0, -1, 7, INT_MAX, INT_MIN};
+    for (std::size_t i = 0; i < valeurs.size(); ++i) {
+        int n = entiers[i % 5];
+        double x = static_cast<double>(valeurs[i]);
+        char attendu[512];
+        std::snprintf(attendu, sizeof attendu, "%d\t%.2f %s 100%%", n, x, "mot");
+        ASSERT_EQ(formate("%d\t%.2f %s 100%%", x, n), attendu) << i;
+    }
 }
 
 }  // namespace
