@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -92,6 +93,58 @@ Contenu attendu(const std::vector<Fichier>& depart, const std::vector<Fichier>& 
     return c;
 }
 
+static std::map<std::string, unsigned long> inodesDe(const std::string& repertoire) {
+    std::map<std::string, unsigned long> inodes;
+    for (const auto& [nom, contenu] : lireRepertoire(repertoire)) {
+        struct stat st;
+        if (lstat((repertoire + "/" + nom).c_str(), &st) == 0) inodes[nom] = st.st_ino;
+    }
+    return inodes;
+}
+
+static const char* const ARGUMENTS[] = {"magasin", nullptr};
+
+// fork copie tout le processus de test (lourd sous AddressSanitizer) : on ne s'en
+// sert que lorsque le cas doit agir dans le fils avant exec.
+static pid_t lancerParFork(const Lancement& l, const std::string& rep, int entree[2], int sortie[2], int erreur[2]) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(entree[0], 0);
+        dup2(sortie[1], 1);
+        dup2(erreur[1], 2);
+        for (int fd : {entree[0], entree[1], sortie[0], sortie[1], erreur[0], erreur[1]}) close(fd);
+        if (chdir(rep.c_str()) != 0) _exit(126);
+        signal(SIGPIPE, SIG_DFL);
+        l.dansEnfant();
+        execv(MAGASIN, const_cast<char* const*>(ARGUMENTS));
+        _exit(127);
+    }
+    return pid;
+}
+
+static pid_t lancerParSpawn(const std::string& rep, int entree[2], int sortie[2], int erreur[2]) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributs;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, entree[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, sortie[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, erreur[1], 2);
+    for (int fd : {entree[0], entree[1], sortie[0], sortie[1], erreur[0], erreur[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+    posix_spawn_file_actions_addchdir_np(&actions, rep.c_str());
+    posix_spawnattr_init(&attributs);
+    sigset_t defaut;
+    sigemptyset(&defaut);
+    sigaddset(&defaut, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributs, &defaut);
+    posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, MAGASIN, &actions, &attributs, const_cast<char* const*>(ARGUMENTS), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributs);
+    return pid;
+}
+
 Resultat lancer(const Lancement& l) {
     RepertoireTemporaire rep;
     std::string donnee = rep.chemin + "/donnee";
@@ -103,28 +156,20 @@ Resultat lancer(const Lancement& l) {
         }
     }
     if (l.avant) l.avant(rep.chemin);
+    Resultat r;
+    r.inodesAvant = inodesDe(donnee);
 
     int entree[2], sortie[2], erreur[2];
     if (pipe(entree) != 0 || pipe(sortie) != 0 || pipe(erreur) != 0) std::abort();
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(entree[0], 0);
-        dup2(sortie[1], 1);
-        dup2(erreur[1], 2);
-        for (int fd : {entree[0], entree[1], sortie[0], sortie[1], erreur[0], erreur[1]}) close(fd);
-        if (chdir(rep.chemin.c_str()) != 0) _exit(126);
-        signal(SIGPIPE, SIG_DFL);
-        if (l.dansEnfant) l.dansEnfant();
-        execl(MAGASIN, "magasin", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    pid_t pid = l.dansEnfant ? lancerParFork(l, rep.chemin, entree, sortie, erreur)
+                             : lancerParSpawn(rep.chemin, entree, sortie, erreur);
+    if (pid < 0) std::abort();
     close(entree[0]);
     close(sortie[1]);
     close(erreur[1]);
     fcntl(entree[1], F_SETFL, O_NONBLOCK);
     signal(SIGPIPE, SIG_IGN);
 
-    Resultat r;
     std::size_t ecrit = 0;
     if (l.entree.empty()) {
         close(entree[1]);
@@ -178,6 +223,7 @@ Resultat lancer(const Lancement& l) {
         struct stat st;
         if (lstat((donnee + "/" + nom).c_str(), &st) == 0) r.droits[nom] = st.st_mode & 07777;
     }
+    r.inodes = inodesDe(donnee);
     return r;
 }
 

@@ -34,6 +34,9 @@ struct Resultat {
     bool delaiDepasse = false;
     Contenu fichiers;      // donnee/ après l'exécution
     std::map<std::string, unsigned> droits;  // et les droits de chaque fichier
+    // Numéros d'inode de donnee/ avant et après : un fichier réécrit par
+    // renommage change d'inode, un fichier laissé tel quel garde le sien.
+    std::map<std::string, unsigned long> inodesAvant, inodes;
 };
 
 Resultat lancer(const Lancement& l);
