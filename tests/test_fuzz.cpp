@@ -296,4 +296,48 @@ TEST_P(Fuzz, SessionsAuHasard) {
 
 INSTANTIATE_TEST_SUITE_P(Tranches, Fuzz, ::testing::Range(0, TRANCHES));
 
+// Un contenu de table quelconque : valide abîmé, octets purs, ou nombres extrêmes.
+std::string tableQuelconque(Alea& a, const std::string& nom) {
+    static const std::vector<std::string> extremes = {"inf", "-inf", "nan", "-nan", "1e39", "-0", "3.4e38",
+                                                      "0.005", "0.125", "2147483647", "-2147483648", "1e-45"};
+    std::string valide = nom == "articles.txt" ? articlesPleins(a, a.entre(1, 101))
+                         : nom == "client.txt" ? clientsPleins(a, a.entre(1, 101))
+                                               : promotionsPleines(a, a.entre(1, 101));
+    int t = a.entre(1, 3);
+    if (t == 1) return abimer(a, valide);
+    std::string s;
+    if (t == 2) {
+        for (int k = a.entre(0, 200); k > 0; --k) s += a.octet();
+        return s;
+    }
+    for (int k = a.entre(1, 30); k > 0; --k) s += a.parmi(extremes) + (a.chance(70) ? " " : "\n");
+    return s;
+}
+
+// Charger puis sauver n'importe quel fichier, puis recommencer : le second fichier
+// est octet pour octet le premier (la première sauvegarde est déjà un point fixe).
+TEST(AllerRetour, ChargerSauverDeuxFoisDonneLeMemeFichier) {
+    Alea a(graineDeBase() ^ 0x5eedULL);
+    for (int n = 0; n < 300 && !HasFailure(); ++n) {
+        Lancement premier;
+        for (const char* nom : TABLES) premier.donnee.push_back({nom, tableQuelconque(a, nom)});
+        premier.donnee.push_back({"mdp.txt", "vhfuhw 3"});
+        premier.entree = "1\nsecret\n14\n";
+        Resultat r1 = lancer(premier);
+        ASSERT_EQ(r1.statut, 0) << n << lisible(r1.erreur);
+        Lancement second = premier;
+        second.donnee.clear();
+        for (const char* nom : TABLES) second.donnee.push_back({nom, r1.fichiers[nom]});
+        second.donnee.push_back({"mdp.txt", "vhfuhw 3"});
+        Resultat r2 = lancer(second);
+        ASSERT_EQ(r2.statut, 0) << n << lisible(r2.erreur);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const char* nom = TABLES[i];
+            EXPECT_EQ(r2.fichiers[nom], r1.fichiers[nom]) << n << " " << nom << " : " << lisible(premier.donnee[i].contenu);
+            EXPECT_TRUE(lireTable(nom, r1.fichiers[nom]).lisible) << n << " " << nom;
+        }
+        EXPECT_EQ(r2.erreur, "") << n;  // le fichier sauvé se relit en entier
+    }
+}
+
 }  // namespace
