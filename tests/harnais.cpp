@@ -178,7 +178,7 @@ Resultat lancer(const Lancement& l) {
     auto limite = std::chrono::steady_clock::now() + std::chrono::duration<double>(l.delai);
     bool sortieOuverte = true, erreurOuverte = true;
     while (sortieOuverte || erreurOuverte) {
-        auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+        auto reste = std::chrono::duration_cast<std::chrono::nanoseconds>(limite - std::chrono::steady_clock::now());
         if (reste.count() <= 0) {
             r.delaiDepasse = true;
             kill(pid, SIGKILL);
@@ -190,7 +190,9 @@ Resultat lancer(const Lancement& l) {
         if (sortieOuverte) { fds[n] = {sortie[0], POLLIN, 0}; iSortie = n++; }
         if (erreurOuverte) { fds[n] = {erreur[0], POLLIN, 0}; iErreur = n++; }
         if (entree[1] >= 0) { fds[n] = {entree[1], POLLOUT, 0}; iEntree = n++; }
-        if (poll(fds, static_cast<nfds_t>(n), static_cast<int>(reste.count())) < 0 && errno != EINTR) break;
+        // ppoll : une échéance à la microseconde près, pour tuer le programme à un instant choisi
+        timespec attente{static_cast<time_t>(reste.count() / 1000000000), static_cast<long>(reste.count() % 1000000000)};
+        if (ppoll(fds, static_cast<nfds_t>(n), &attente, nullptr) < 0 && errno != EINTR) break;
         char tampon[65536];
         auto lire = [&](int i, int fd, std::string& dest, bool& ouvert) {
             if (i < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) return;

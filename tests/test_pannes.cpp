@@ -1,0 +1,167 @@
+// Pannes provoquées pendant la sauvegarde : répertoire en lecture seule, disque
+// qui refuse la suite du fichier, programme tué à un instant quelconque. Dans tous
+// les cas, chaque fichier de donnee/ reste l'ancien ou devient le nouveau, entier.
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "boutique.hpp"
+#include "harnais.hpp"
+#include "tables.hpp"
+
+namespace {
+
+const std::string CONNEXION = "1\nsecret\n";
+const std::string SORTIE_DU_QUITTER =
+    "Sauvegarde des articles effectuée.\nSauvegarde des clients effectuée.\nSauvegarde des réductions effectuée.\n"
+    "Au revoir !\n";
+
+std::string articles(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "\t " + std::to_string(100 + i) + "\t  1.50\t 2.00\t 3.46\n";
+    return s;
+}
+
+std::string clients(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += std::to_string(1 + i) + " 12.50 0\n";
+    return s;
+}
+
+std::string promotions(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += std::to_string(100 + i) + "\t10\n";
+    return s;
+}
+
+// Une boutique assez grosse pour que chaque fichier dépasse quelques centaines d'octets.
+std::vector<Fichier> grosseBoutique() {
+    return {{"articles.txt", articles(60)}, {"client.txt", clients(60)}, {"promotion.txt", promotions(30)},
+            {"mdp.txt", MDP}};
+}
+
+bool finitPar(const std::string& s, const std::string& fin) {
+    return s.size() >= fin.size() && s.compare(s.size() - fin.size(), fin.size(), fin) == 0;
+}
+
+bool resteUnTemporaire(const Resultat& r) {
+    for (const auto& [nom, contenu] : r.fichiers)
+        if (finitPar(nom, ".tmp")) return true;
+    return false;
+}
+
+// Le fils quitte root (qui passe outre les droits) pour l'utilisateur nobody.
+void sansPrivileges() {
+    if (geteuid() != 0) return;
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+}
+
+// La sortie se lit toujours jusqu'à "Au revoir !" ; chaque sauvegarde refusée dit la sienne.
+TEST(Pannes, DonneeEnLectureSeuleAuQuitter) {
+    Lancement l;
+    l.donnee = grosseBoutique();
+    l.entree = CONNEXION + "3\n500\n14\n";
+    l.avant = [](const std::string& rep) { chmod((rep + "/donnee").c_str(), 0555); };
+    l.dansEnfant = sansPrivileges;
+    Resultat r = lancer(l);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_TRUE(finitPar(r.sortie, SORTIE_DU_QUITTER)) << r.sortie;
+    EXPECT_EQ(r.erreur, "\n Problème ouverture ficher\nfopen: Permission denied\nProblème ouverture fichier.\n");
+    EXPECT_EQ(r.fichiers, attendu(l.donnee, {}));
+}
+
+// Une limite de taille de fichier coupe l'écriture au milieu : l'ancien fichier reste,
+// le temporaire tronqué disparaît. Console responsable et console client.
+TEST(Pannes, EcritureCoupeeParLaLimiteDeTaille) {
+    struct {
+        const char* nom;
+        std::string entree, erreur;
+    } cas[] = {
+        {"responsable", CONNEXION + "14\n",
+         "\n Problème ouverture ficher\nfopen: File too large\nProblème ouverture fichier.\n"},
+        {"client", "2\n7\n1\n50\n100\n100\n9\n", "fopen: File too large\n"},
+    };
+    for (const auto& c : cas) {
+        Lancement l;
+        l.donnee = grosseBoutique();
+        l.entree = c.entree;
+        l.dansEnfant = [] {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limite{200, 200};  // chaque fichier en demande plus
+            setrlimit(RLIMIT_FSIZE, &limite);
+        };
+        Resultat r = lancer(l);
+        EXPECT_EQ(r.statut, 0) << c.nom;
+        EXPECT_EQ(r.erreur, c.erreur) << c.nom;
+        EXPECT_EQ(r.fichiers, attendu(l.donnee, {})) << c.nom;
+        EXPECT_FALSE(resteUnTemporaire(r)) << c.nom;
+    }
+}
+
+// Une longue session qui change les trois tables, puis quitte.
+std::string longueSession() {
+    std::string s = CONNEXION;
+    for (int i = 0; i < 30; ++i) {
+        s += "3\n" + std::to_string(5000 + i) + "\n";                    // un client
+        s += "8\n" + std::to_string(9000 + i) + "\n0.5\n1\n" + std::to_string(2 + i) + ".25\n";  // un article
+        s += "11\n" + std::to_string(130 + i) + "\n20\n";               // une promotion
+        s += "7\n2\n";                                                   // deux listes
+    }
+    return s + "14\n";
+}
+
+// Tué à un instant quelconque, y compris pendant les sauvegardes : chaque table est
+// soit l'ancienne, soit la nouvelle, entière.
+TEST(Pannes, TueAuHasardPendantUneLongueSession) {
+    Lancement l;
+    l.donnee = grosseBoutique();
+    l.entree = longueSession();
+    auto debut = std::chrono::steady_clock::now();
+    Resultat reference = lancer(l);
+    double duree = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    ASSERT_EQ(reference.statut, 0) << reference.erreur;
+    ASSERT_EQ(reference.erreur, "");
+    const char* tables[] = {"articles.txt", "client.txt", "promotion.txt"};
+    for (const char* nom : tables) {
+        ASSERT_NE(reference.fichiers[nom], attendu(l.donnee, {})[nom]) << nom << " doit changer";
+        ASSERT_TRUE(lireTable(nom, reference.fichiers[nom]).lisible) << nom;
+    }
+
+    std::mt19937 alea(1222);
+    int anciens = 0, nouveaux = 0, melanges = 0;
+    for (int essai = 0; essai < 200; ++essai) {
+        // la moitié des coups visent la fin de session, où ont lieu les sauvegardes
+        double t = essai % 2 ? std::uniform_real_distribution<double>(0.0, 1.1)(alea)
+                             : std::uniform_real_distribution<double>(0.8, 1.05)(alea);
+        Lancement tue = l;
+        tue.delai = t * duree;
+        Resultat r = lancer(tue);
+        int nouvelles = 0;
+        for (const char* nom : tables) {
+            const std::string& contenu = r.fichiers[nom];
+            bool ancien = contenu == attendu(l.donnee, {})[nom];
+            bool nouveau = contenu == reference.fichiers[nom];
+            EXPECT_TRUE(ancien || nouveau) << "essai " << essai << " à " << tue.delai << " s : " << nom << " abîmé";
+            nouvelles += nouveau;
+        }
+        EXPECT_EQ(r.fichiers["mdp.txt"], MDP);
+        (nouvelles == 0 ? anciens : nouvelles == 3 ? nouveaux : melanges) += 1;
+        if (HasFailure()) break;
+    }
+    // Les instants tirés couvrent bien toute la session, sauvegardes comprises.
+    EXPECT_GT(anciens, 0);
+    EXPECT_GT(nouveaux, 0);
+    std::printf("tués : %d avant toute sauvegarde, %d après, %d pendant\n", anciens, nouveaux, melanges);
+}
+
+}  // namespace
