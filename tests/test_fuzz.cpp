@@ -168,6 +168,31 @@ std::string separateur(Alea& a) {
     return "\t";
 }
 
+// Une ouverture de session client plausible : numéro, budget souvent serré, véhicule.
+std::string ouvertureClient(Alea& a) {
+    static const std::vector<std::string> numeros = {"7", "8", "1", "10", "50", "100", "3"};
+    static const std::vector<std::string> budgets = {"5", "20", "0.5", "100", "12.5"};
+    static const std::vector<std::string> limites = {"1", "3", "10", "100", "800"};
+    std::string s = a.parmi(numeros) + "\n";
+    s += a.chance(60) ? "1\n" + a.parmi(budgets) + "\n" : "0\n";
+    return s + a.parmi(limites) + "\n" + a.parmi(limites) + "\n";
+}
+
+// Un geste du client : remplir le panier, le modifier, ou passer en caisse.
+std::string achat(Alea& a) {
+    static const std::vector<std::string> refs = {"1", "2", "1000", "1007", "1693", "3"};
+    static const std::vector<std::string> montants = {"1", "5", "12.5", "100", "0", "-1"};
+    std::string q = std::to_string(a.entre(0, 6));
+    switch (a.entre(0, 4)) {
+        case 0:
+        case 1: return "3\n" + a.parmi(refs) + "\n" + q + "\n";
+        case 2: return std::string(a.chance(50) ? "4" : "5") + "\n" + a.parmi(refs) + "\n" + q + "\n";
+        case 3: return "7\n" + std::string(a.chance(70) ? "1" : "0") + "\n" + a.parmi(montants) + "\n" +
+                       a.parmi(montants) + "\n";
+        default: return std::string(a.chance(50) ? "6" : "8") + "\n";
+    }
+}
+
 std::string tirerEntree(Alea& a) {
     std::string s;
     int mode = a.entre(1, 100);
@@ -175,12 +200,14 @@ std::string tirerEntree(Alea& a) {
     if (responsable)
         s = "1\n" + std::string(a.chance(85) ? "secret" : a.parmi(REPONSES)) + separateur(a);
     else if (mode <= 90)
-        s = "2\n";
+        s = "2\n" + (a.chance(70) ? ouvertureClient(a) : "");
     else
         s = hostile(a) + separateur(a);
     for (int n = a.entre(0, 40); n > 0; --n) {
         int t = a.entre(1, 100);
-        if (t <= 70) {
+        if (t <= 30 && mode > 45 && mode <= 90) {
+            s += achat(a);
+        } else if (t <= 70) {
             // une action : un choix du menu et quelques réponses
             s += std::to_string(a.entre(0, 15)) + separateur(a);
             for (int k = a.entre(0, 5); k > 0; --k) s += (a.chance(90) ? a.parmi(REPONSES) : hostile(a)) + separateur(a);
