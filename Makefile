@@ -1,9 +1,9 @@
-# Raccourcis : make (construire), make run (démo), make test (tous les tests), make bench (mesures).
+# Raccourcis : make (construire), make run (démo), make test (tous les tests), make bench (mesures), make fuzz (libFuzzer).
 BUILD ?= build
 GENERATEUR ?= ../shared/bench/gen_bench.py
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test bench fuzz clean
 
 all: build
 
@@ -26,5 +26,16 @@ bench:
 	cmake --build build-release -j $(JOBS)
 	python3 bench/mesurer.py build-release/magasin build-release/lanceur_mesure $(GENERATEUR)
 
+# Les chargeurs sous libFuzzer (clang), une minute, à partir du corpus des tests.
+FUZZ_SECONDES ?= 60
+fuzz:
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DMAGASIN_LIBFUZZER=ON \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer -fno-sanitize-recover=all" >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_chargeurs
+	rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus
+	build-fuzz/tests/fuzz_chargeurs -max_total_time=$(FUZZ_SECONDES) -max_len=8192 -artifact_prefix=build-fuzz/ \
+	  build-fuzz/corpus tests/corpus/chargeurs >build-fuzz/fuzz.log 2>&1 || { tail -40 build-fuzz/fuzz.log; exit 1; }
+	@grep -E '^#[0-9]+[[:space:]]+DONE' build-fuzz/fuzz.log
+
 clean:
-	rm -rf $(BUILD) build-release build-san
+	rm -rf $(BUILD) build-release build-san build-fuzz
