@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "boutique.hpp"
+#include "textes.hpp"
 
 namespace {
 
@@ -104,6 +105,28 @@ TEST(Terminal, MotsDePasseJamaisAffiches) {
     EXPECT_NE(t.ecran.find("responsable : \r\n+---"), std::string::npos);  // saut de ligne après la saisie
     EXPECT_TRUE(t.echo());
     EXPECT_EQ(lireFichier(t.rep.chemin + "/donnee/mdp.txt"), "Ecejgvvg 2");
+}
+
+// Le terminal traduit chaque saut de ligne en retour chariot et saut de ligne.
+std::string commeAffiche(const std::string& texte) {
+    std::string s;
+    for (char c : texte) s += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return s;
+}
+
+// Sortie et erreur tamponnées à part arrivent sur l'écran dans l'ordre du dialogue.
+TEST(Terminal, SortieEtErreurDansLOrdreDuDialogue) {
+    Terminal t;
+    ASSERT_TRUE(t.attendre("interface n°: "));
+    t.taper("2\n");
+    ASSERT_TRUE(t.attendre(INVITE_NUM));
+    t.taper("5\n");
+    ASSERT_TRUE(t.attendre(ERREUR_NUM));
+    t.taper("7\n");
+    ASSERT_TRUE(t.attendre(commeAffiche(QUESTION_BUDGET)));
+    EXPECT_NE(t.ecran.find(INVITE_NUM + "5\r\n" + ERREUR_NUM + "7\r\n" + commeAffiche(QUESTION_BUDGET)),
+              std::string::npos)
+        << t.ecran;
 }
 
 TEST(Terminal, CtrlCPendantLaSaisieRetablitLEcho) {
