@@ -17,6 +17,23 @@ inline std::vector<Fichier> boutique() {
     return {{"articles.txt", ARTICLES}, {"client.txt", CLIENTS}, {"promotion.txt", PROMOTIONS}, {"mdp.txt", MDP}};
 }
 
+// n lignes valides, références 1 à n, pour les tables pleines ou trop longues.
+inline std::string lignesArticles(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "\t " + std::to_string(i + 1) + "\t  1.00\t 2.00\t 3.00\n";
+    return s;
+}
+inline std::string lignesClients(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += std::to_string(i + 1) + " 0.50 0\n";
+    return s;
+}
+inline std::string lignesPromotions(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += std::to_string(i + 1) + "\t10\n";
+    return s;
+}
+
 // La même boutique où un fichier est remplacé (ou ajouté).
 inline std::vector<Fichier> boutiqueAvec(const std::string& nom, const std::string& contenu) {
     auto b = boutique();

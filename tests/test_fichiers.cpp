@@ -18,22 +18,6 @@ std::string avertissement(const std::string& fichier) {
            fichier + ".bak\n";
 }
 
-std::string lignesArticles(int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += "\t " + std::to_string(i + 1) + "\t  1.00\t 2.00\t 3.00\n";
-    return s;
-}
-std::string lignesClients(int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += std::to_string(i + 1) + " 0.50 0\n";
-    return s;
-}
-std::string lignesPromotions(int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += std::to_string(i + 1) + "\t10\n";
-    return s;
-}
-
 class Fichiers : public testing::TestWithParam<Cas> {};
 TEST_P(Fichiers, ChargementEtSauvegarde) { verifierCas(GetParam()); }
 

@@ -62,11 +62,6 @@ std::string activer(int n) {
 const std::string INCHANGE = "La cagnotte n'a pas été changé. Au revoir ! \n";
 const std::string AUCUN_CLIENT = ROUGE + "ERREUR : Aucun client enregistré pour l'instant." + FINC + "\n";
 
-std::string centClients() {
-    std::string s;
-    for (int i = 1; i <= 100; ++i) s += std::to_string(i) + " 0.00 0\n";
-    return s;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     MenuEtClients, Responsable,
@@ -109,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{"client.txt", "7 12.50 1\n8 0.00 0\n9 1.00 0\n"}}},
         Cas{"sans client ni place", boutiqueAvec("client.txt", ""), CONNEXION + "4\n5\n14\n",
             session({"", ""}), AUCUN_CLIENT + AUCUN_CLIENT},
-        Cas{"table des clients pleine", boutiqueAvec("client.txt", centClients()), CONNEXION + "3\n14\n",
+        Cas{"table des clients pleine", boutiqueAvec("client.txt", lignesClients(100)), CONNEXION + "3\n14\n",
             session({""}), ROUGE + "ERREUR : Tableau plein, impossible d'ajouter un client." + FINC + "\n"}),
     [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
 
@@ -123,11 +118,6 @@ std::string articleSupprime(int ref) {
     return VERT + "L'article " + std::to_string(ref) + " a été supprimé avec succès." + FINC + "\n";
 }
 
-std::string centArticles(int n = 100) {
-    std::string s;
-    for (int i = 1; i <= n; ++i) s += "\t " + std::to_string(i) + "\t  1.00\t 1.00\t 1.00\n";
-    return s;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Articles, Responsable,
@@ -142,11 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
                                          "\t 3\t\t  -0.00\t\t  2.00\t\t  3.46\n\n"}),
             ROUGE + "ERREUR : Article déjà présent. Veuillez entrer une référence valide :" + FINC + " ",
             {{"articles.txt", ARTICLES + "\t 3\t  -0.00\t 2.00\t 3.46\n"}}},
-        Cas{"ajout a un catalogue plein", boutiqueAvec("articles.txt", centArticles()),
+        Cas{"ajout a un catalogue plein", boutiqueAvec("articles.txt", lignesArticles(100)),
             CONNEXION + "8\n101\n1\n1\n1\n14\n", session({AJOUT}), "Tableau plein !"},
-        Cas{"ajout au 99e article le remplit", boutiqueAvec("articles.txt", centArticles(99)),
+        Cas{"ajout au 99e article le remplit", boutiqueAvec("articles.txt", lignesArticles(99)),
             CONNEXION + "8\n0\n1\n1\n1\n8\n500\n1\n1\n1\n14\n", session({AJOUT, AJOUT}), "Tableau plein !",
-            {{"articles.txt", centArticles(99) + "\t 0\t  1.00\t 1.00\t 1.00\n"}}},
+            {{"articles.txt", lignesArticles(99) + "\t 0\t  1.00\t 1.00\t 1.00\n"}}},
         Cas{"suppression premiere puis derniere puis vide", boutiqueAvec("articles.txt", ARTICLES + "3 1 1 1\n"),
             CONNEXION + "9\n5\n1\n9\n3\n9\n2\n9\n7\n14\n",
             session({SUPPRIMER_ARTICLE + articleSupprime(1), SUPPRIMER_ARTICLE + articleSupprime(3),
@@ -167,11 +157,6 @@ const std::string RETRAIT_OK = "\n\t" + VERT + "Suppression réussi !" + FINC + 
 const std::string ERREUR_POURCENT = ROUGE + "ERREUR : Entrez un nombre correcte ! : " + FINC;
 std::string catalogue(const std::string& p1, const std::string& p2, const std::string& p3) {
     return "\t 1\t  1.00\t 1.00\t " + p1 + "\n\t 2\t  1.00\t 1.00\t " + p2 + "\n\t 3\t  1.00\t 1.00\t " + p3 + "\n";
-}
-std::string centPromotions() {
-    std::string s;
-    for (int i = 1; i <= 100; ++i) s += std::to_string(i) + "\t5\n";
-    return s;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
             ROUGE + "ERREUR : Aucun article ne peut recevoir de promotion." + FINC + "\n" + ROUGE +
                 "ERREUR : Aucune réduction à supprimer." + FINC + "\n",
             {{"articles.txt", ""}}},
-        Cas{"table des promotions pleine", boutiqueAvec("promotion.txt", centPromotions()), CONNEXION + "11\n14\n",
+        Cas{"table des promotions pleine", boutiqueAvec("promotion.txt", lignesPromotions(100)), CONNEXION + "11\n14\n",
             session({""}), ROUGE + "ERREUR : Tableau pleins !\n " + FINC}),
     [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
 

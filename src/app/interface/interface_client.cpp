@@ -38,23 +38,24 @@ float lireMontantDeduction() {
     return montant;
 }
 
+// Ajoute au texte un avertissement, le dépassement écrit avec deux décimales.
+// Un avertissement tient toujours en 100 octets ; le texte, lui, grandit sans limite.
+void ajouterAvertissement(std::string& texte, const char* format, float depassement) {
+    char octets[100];
+    Tampon message{octets, sizeof octets};
+    ajouterf(message, format, d(depassement));
+    texte.append(octets, message.taille);
+}
+
 // Ajoute au texte un avertissement par limite dépassée : charge, volume, budget.
 void ajouterAvertissements(std::string& texte, float poidsTotal, float volumeTotal, float montantTotal,
                            float volumeCoffre, float chargeMaximale, float budget) {
-    // Un avertissement tient toujours en 100 octets ; le texte, lui, grandit sans limite.
-    char octets[100];
-    Tampon message{octets, sizeof octets};
     if (poidsTotal > chargeMaximale)
-        ajouterf(message, "Dépassement de la charge autorisée de %.2f kg.\n", d(poidsTotal - chargeMaximale));
-    texte.append(octets, message.taille);
-    message.taille = 0;
+        ajouterAvertissement(texte, "Dépassement de la charge autorisée de %.2f kg.\n", poidsTotal - chargeMaximale);
     if (volumeTotal > volumeCoffre)
-        ajouterf(message, "Dépassement du volume autorisé de %.2f litres.\n", d(volumeTotal - volumeCoffre));
-    texte.append(octets, message.taille);
-    message.taille = 0;
+        ajouterAvertissement(texte, "Dépassement du volume autorisé de %.2f litres.\n", volumeTotal - volumeCoffre);
     if (budget > 0 && montantTotal > budget)
-        ajouterf(message, "Dépassement du budget autorisé de %.2f euros.\n", d(montantTotal - budget));
-    texte.append(octets, message.taille);
+        ajouterAvertissement(texte, "Dépassement du budget autorisé de %.2f euros.\n", montantTotal - budget);
 }
 
 float cagnotteDe(int numClient, const ColInt& tNumClient, const ColFloat& tCagnotte, int tLogClient) {
