@@ -41,21 +41,24 @@ bool ecrire(const char* chemin, const std::uint8_t* octets, std::size_t n) {
 
 // Charge la table depuis son fichier puis la sauve ; rend le fichier écrit.
 std::string chargerSauver(int table) {
+    Instantane inst;
+    Sauvegarde s;
     if (table == 0) {
         ColInt ref{};
         ColFloat poids{}, volume{}, prix{};
-        int n = chargementArticles(ref, poids, volume, prix, CAPACITE);
-        sauvegardArticles(ref, poids, volume, prix, n < 0 ? 0 : n);
+        int n = chargementArticles(ref, poids, volume, prix, CAPACITE, inst);
+        sauvegardArticles(ref, poids, volume, prix, n, inst, s);
     } else if (table == 1) {
         ColInt num{}, sus{};
         ColFloat cagnotte{};
-        int n = charger_clients(num, cagnotte, sus, CAPACITE);
-        sauvegarde_clients(num, cagnotte, sus, n < 0 ? 0 : n);
+        int n = charger_clients(num, cagnotte, sus, CAPACITE, inst);
+        sauvegarde_clients(num, cagnotte, sus, n, inst, s);
     } else {
         ColInt ref{}, reduc{};
-        int n = chargementReduc(ref, reduc, CAPACITE);
-        sauvegardeReduc(ref, reduc, n < 0 ? 0 : n);
+        int n = chargementReduc(ref, reduc, CAPACITE, inst);
+        sauvegardeReduc(ref, reduc, n, inst, s);
     }
+    validerSauvegarde(s);
     return lire(CHEMINS[table]);
 }
 

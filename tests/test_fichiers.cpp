@@ -79,10 +79,11 @@ TEST(Sauvegarde, EchecGardeLAncienFichier) {
     struct {
         const char* fichier;
         std::string rapport;
+        bool articles, clients, reductions;  // les sauvegardes qui réussissent
     } cas[] = {
-        {"articles.txt", "\n Problème ouverture ficher\n"},
-        {"client.txt", "fopen: Is a directory\n"},
-        {"promotion.txt", "Problème ouverture fichier.\n"},
+        {"articles.txt", "\n Problème ouverture ficher\n", false, true, true},
+        {"client.txt", "fopen: Is a directory\n", true, false, true},
+        {"promotion.txt", "Problème ouverture fichier.\n", true, true, false},
     };
     for (const auto& c : cas) {
         Lancement l;
@@ -98,8 +99,8 @@ TEST(Sauvegarde, EchecGardeLAncienFichier) {
         l.avant = [&](const std::string& rep) { mkdir((rep + "/donnee/" + tmp).c_str(), 0755); };
         Resultat r = lancer(l);
         EXPECT_EQ(r.statut, 0) << c.fichier;
-        EXPECT_EQ(r.sortie, SORTIE_QUITTER) << c.fichier;
-        EXPECT_EQ(r.erreur, c.rapport) << c.fichier;
+        EXPECT_EQ(r.sortie, ENTREE_RESP + quitterRespAvec(c.articles, c.clients, c.reductions)) << c.fichier;
+        EXPECT_EQ(r.erreur, c.rapport + echecsQuitterResp(c.articles, c.clients, c.reductions)) << c.fichier;
         Contenu attendus = attendu(l.donnee, {{tmp, "<rep>"}});
         // Les deux autres fichiers sont bien réécrits dans leur format.
         if (std::string(c.fichier) != "articles.txt")

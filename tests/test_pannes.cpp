@@ -18,14 +18,11 @@
 #include "boutique.hpp"
 #include "harnais.hpp"
 #include "tables.hpp"
+#include "textes.hpp"
 
 namespace {
 
 const std::string CONNEXION = "1\nsecret\n";
-const std::string SORTIE_DU_QUITTER =
-    "Sauvegarde des articles effectuée.\nSauvegarde des clients effectuée.\nSauvegarde des réductions effectuée.\n"
-    "Au revoir !\n";
-
 std::string articles(int n) {
     std::string s;
     for (int i = 0; i < n; ++i) s += "\t " + std::to_string(100 + i) + "\t  1.50\t 2.00\t 3.46\n";
@@ -75,8 +72,9 @@ TEST(Pannes, DonneeEnLectureSeuleAuQuitter) {
     l.dansEnfant = sansPrivileges;
     Resultat r = lancer(l);
     EXPECT_EQ(r.statut, 0);
-    EXPECT_TRUE(finitPar(r.sortie, SORTIE_DU_QUITTER)) << r.sortie;
-    EXPECT_EQ(r.erreur, "\n Problème ouverture ficher\nfopen: Permission denied\nProblème ouverture fichier.\n");
+    EXPECT_TRUE(finitPar(r.sortie, "Vous choisissez: Au revoir !\n")) << r.sortie;
+    EXPECT_EQ(r.erreur, "\n Problème ouverture ficher\nfopen: Permission denied\nProblème ouverture fichier.\n" +
+                            echecsQuitterResp(false, false, false));
     EXPECT_EQ(r.fichiers, attendu(l.donnee, {}));
 }
 
@@ -88,8 +86,9 @@ TEST(Pannes, EcritureCoupeeParLaLimiteDeTaille) {
         std::string entree, erreur;
     } cas[] = {
         {"responsable", CONNEXION + "14\n",
-         "\n Problème ouverture ficher\nfopen: File too large\nProblème ouverture fichier.\n"},
-        {"client", "2\n7\n1\n50\n100\n100\n9\n", "fopen: File too large\n"},
+         "\n Problème ouverture ficher\nfopen: File too large\nProblème ouverture fichier.\n" +
+             echecsQuitterResp(false, false, false)},
+        {"client", "2\n7\n1\n50\n100\n100\n9\n", "fopen: File too large\n" + echecSauvegarde("clients")},
     };
     for (const auto& c : cas) {
         Lancement l;

@@ -110,5 +110,19 @@ inline const std::string QUITTER_RESP =
     "Sauvegarde des clients effectuée.\n"
     "Sauvegarde des réductions effectuée.\n"
     "Au revoir !\n";
+inline std::string echecSauvegarde(const std::string& table) {
+    return ROUGE + "ERREUR : Sauvegarde des " + table + " non effectuée." + FINC + "\n";
+}
+// Ce que le quitter écrit sur la sortie quand certaines sauvegardes échouent (faux : échouée).
+inline std::string quitterRespAvec(bool articles, bool clients, bool reductions) {
+    return std::string(articles ? "Sauvegarde des articles effectuée.\n" : "") +
+           (clients ? "Sauvegarde des clients effectuée.\n" : "") +
+           (reductions ? "Sauvegarde des réductions effectuée.\n" : "") + "Au revoir !\n";
+}
+// Et sur l'erreur, après les rapports des sauvegardes.
+inline std::string echecsQuitterResp(bool articles, bool clients, bool reductions) {
+    return (articles ? "" : echecSauvegarde("articles")) + (clients ? "" : echecSauvegarde("clients")) +
+           (reductions ? "" : echecSauvegarde("réductions"));
+}
 // Choix 1, connexion acceptée, premier menu.
 inline const std::string ENTREE_RESP = CHOIX_RESP + INVITE_MDP + BIENVENUE + MENU_RESP;

@@ -5,12 +5,18 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
 
 char octetsSortie[1 << 16];
 Tampon sortieStandard{octetsSortie, sizeof octetsSortie, STDOUT_FILENO};
+
+// Les messages d'erreur mis de côté pendant que donnee/ est verrouillé.
+char octetsDifferes[1 << 13];
+Tampon erreursDifferees{octetsDifferes, sizeof octetsDifferes};
+bool differe = false;
 
 // Écrit l'entier en décimal à la fin de 'fin' (vers la gauche) ; renvoie le début.
 char* chiffres(unsigned long long n, char* fin) {
@@ -86,6 +92,11 @@ void ecrireTout(Tampon& t, const char* octets, std::size_t n) {
         ssize_t k = ::write(t.fd, octets, n);
         if (k < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // Sortie non bloquante pleine : attendre qu'elle se vide, puis reprendre.
+                pollfd p{t.fd, POLLOUT, 0};
+                if (::poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
+            }
             t.errnum = errno;
             return;
         }
@@ -142,14 +153,31 @@ void viderSortie() {
 void erreur(const char* texte) { erreurf("%s", texte); }
 
 void erreurf(const char* format, ...) {
-    viderSortie();
-    char octets[512];
-    Tampon t{octets, sizeof octets, STDERR_FILENO};
+    char octets[1024];
+    Tampon t{octets, sizeof octets};
     va_list args;
     va_start(args, format);
     ajouterv(t, format, args);
     va_end(args);
+    erreurOctets(octets, t.taille);
+}
+
+void erreurOctets(const char* octets, std::size_t n) {
+    if (differe) {
+        ajouter(erreursDifferees, octets, n);
+        return;
+    }
+    viderSortie();
+    Tampon t{const_cast<char*>(octets), n, STDERR_FILENO, n};
     vider(t);
+}
+
+void differerErreurs(bool oui) {
+    differe = oui;
+    if (oui) return;
+    std::size_t n = erreursDifferees.taille;
+    erreursDifferees.taille = 0;
+    erreurOctets(octetsDifferes, n);
 }
 
 void erreurSysteme(const char* etiquette, int errnum) { erreurf("%s: %s\n", etiquette, std::strerror(errnum)); }

@@ -33,5 +33,9 @@ void viderSortie();
 // Erreur standard : la sortie standard est vidée d'abord, pour garder l'ordre.
 void erreur(const char* texte);
 void erreurf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void erreurOctets(const char* octets, std::size_t n);
+// Pendant que donnee/ est verrouillé, les erreurs attendent (rien ne bloque sur un
+// terminal ou un tube) ; rendues, elles sortent dans leur ordre, après la sortie standard.
+void differerErreurs(bool oui);
 // Le rapport système habituel : "etiquette: texte de l'erreur\n", pour errnum.
 void erreurSysteme(const char* etiquette, int errnum);

@@ -4,10 +4,10 @@
 
 #include "app/saisie.hpp"
 #include "app/sortie.hpp"
-#include "app/stockage.hpp"
 
 namespace {
-const char* const CHEMIN_CLIENTS = "donnee/client.txt";
+// Numéro, cagnotte (réel, additionnée par la fusion), suspendu.
+const FormatTable FICHIER_CLIENTS{"donnee/client.txt", 3, 1u << 1, 1, "%d %.2f %d\n", true, nullptr, nullptr};
 }
 
 int trouver_index_article(int reference, const ColInt& tRef, int tLogArticle) {
@@ -36,50 +36,27 @@ void verifFloat(float& var) {
     }
 }
 
-int charger_clients(ColInt& tNumClient, ColFloat& tCagnotte, ColInt& tSus, int tPhysique) {
-    Chargement ch;
-    if (!ouvrirChargement(ch, CHEMIN_CLIENTS)) {
-        erreurSysteme("fopen", errno);
-        return -1;
+int charger_clients(ColInt& tNumClient, ColFloat& tCagnotte, ColInt& tSus, int tPhysique, Instantane& inst) {
+    int n = chargerTable(FICHIER_CLIENTS, tPhysique, inst);
+    const Lignes& l = inst.lignes;
+    for (int i = 0; i < n; ++i) {
+        tNumClient[i] = entierDe(l.champ[0][i]);
+        tCagnotte[i] = reelDe(l.champ[1][i]);
+        tSus[i] = entierDe(l.champ[2][i]);
     }
-    int i = 0;
-    bool complet = false, plein = false;
-    for (;;) {
-        if (!resteALire(ch)) {
-            complet = true;
-            break;
-        }
-        int num, sus;
-        float cagnotte;
-        if (lireEntier(ch.source, num) != Lu::Ok || lireReel(ch.source, cagnotte, true) != Lu::Ok ||
-            lireEntier(ch.source, sus) != Lu::Ok)
-            break;
-        if (i == tPhysique) {
-            erreur("Tableau plein");
-            plein = true;
-            break;
-        }
-        tNumClient[i] = num;
-        tCagnotte[i] = cagnotte;
-        tSus[i] = sus;
-        ++i;
-    }
-    if (!terminerChargement(ch, complet, plein)) {
-        erreurSysteme("fopen", errno);
-        return -1;
-    }
-    return i;
+    return n;
 }
 
-void sauvegarde_clients(const ColInt& tNumClient, const ColFloat& tCagnotte, const ColInt& tSus,
-                        int tLogClient) {
-    Ecriture e;
-    if (commencerEcriture(e, CHEMIN_CLIENTS, false)) {
-        for (int i = 0; i < tLogClient; ++i)
-            ajouterf(e.tampon, "%d %.2f %d\n", tNumClient[i], static_cast<double>(tCagnotte[i]), tSus[i]);
-        if (terminerEcriture(e)) return;
+bool sauvegarde_clients(const ColInt& tNumClient, const ColFloat& tCagnotte, const ColInt& tSus, int tLogClient,
+                        const Instantane& inst, Sauvegarde& s) {
+    Lignes miennes;
+    miennes.n = tLogClient < 0 ? 0 : tLogClient > CAPACITE ? CAPACITE : tLogClient;
+    for (int i = 0; i < miennes.n; ++i) {
+        miennes.champ[0][i] = bitsDe(tNumClient[i]);
+        miennes.champ[1][i] = bitsDe(tCagnotte[i]);
+        miennes.champ[2][i] = bitsDe(tSus[i]);
     }
-    erreurSysteme("fopen", e.errnum);
+    return preparerSauvegarde(s, FICHIER_CLIENTS, miennes, inst);
 }
 
 float crediterCagnotte(float cagnotte, float montant) {

@@ -3,13 +3,8 @@
 // recherches, les saisies contrôlées, le fichier des clients, le retrait
 // d'une ligne du panier et les mouvements de cagnotte.
 
-#include <array>
-
-constexpr int CAPACITE = 100;
-
-// Une colonne de table : un bloc fixe de 100 éléments.
-using ColInt = std::array<int, CAPACITE>;
-using ColFloat = std::array<float, CAPACITE>;
+#include "app/stockage.hpp"
+#include "app/table.hpp"
 
 // Premier rang des lignes 0 à tLog-1 qui porte la clé, ou -1.
 int trouver_index_article(int reference, const ColInt& tRef, int tLogArticle);
@@ -20,9 +15,11 @@ void verifInt(int& var);
 // Lit un réel positif ou nul (le reste de la ligne reste à lire).
 void verifFloat(float& var);
 
-int charger_clients(ColInt& tNumClient, ColFloat& tCagnotte, ColInt& tSus, int tPhysique);
-void sauvegarde_clients(const ColInt& tNumClient, const ColFloat& tCagnotte, const ColInt& tSus,
-                        int tLogClient);
+// Le chargement garde dans inst l'état du fichier ; la sauvegarde, préparée
+// sous le verrou, s'en sert et se termine par validerSauvegarde.
+int charger_clients(ColInt& tNumClient, ColFloat& tCagnotte, ColInt& tSus, int tPhysique, Instantane& inst);
+bool sauvegarde_clients(const ColInt& tNumClient, const ColFloat& tCagnotte, const ColInt& tSus, int tLogClient,
+                        const Instantane& inst, Sauvegarde& s);
 
 // Cagnotte après un mouvement de 10 % du montant, calculé en double.
 float crediterCagnotte(float cagnotte, float montant);

@@ -10,16 +10,22 @@
 
 namespace {
 
-const char* const CHEMIN_ARTICLES = "donnee/articles.txt";
-const char* const CHEMIN_PROMOTIONS = "donnee/promotion.txt";
+// Référence, poids, volume, prix.
+const FormatTable FICHIER_ARTICLES{"donnee/articles.txt", 4, 0b1110, -1, "\t %d\t  %.2f\t %.2f\t %.2f\n", true, nullptr,
+                                   "\n Problème ouverture ficher\n"};
+// Référence, pourcentage ; au-delà de 100 lignes, arrêt silencieux.
+const FormatTable FICHIER_PROMOTIONS{"donnee/promotion.txt", 2, 0, -1, "%d\t%d\n", false, "Problème ouverture fichier",
+                                     "Problème ouverture fichier.\n"};
 const char* const CHEMIN_MDP = "donnee/mdp.txt";
+
+int borne(int n) { return n < 0 ? 0 : n > CAPACITE ? CAPACITE : n; }
 
 // Lit le mot de passe enregistré et son décalage ; faux si le fichier ne
 // s'ouvre pas ou ne contient pas un mot d'au plus TAILLE_MDP octets suivi d'un entier.
 bool lireMotDePasseEnregistre(char (&mot)[TAILLE_MDP + 1], std::size_t& longueur, int& decalage) {
-    Chargement ch;
-    if (!ouvrirChargement(ch, CHEMIN_MDP)) return false;
-    SourceFichier& s = ch.source;
+    SourceFichier s;
+    std::uint64_t taille = 0;
+    if (!ouvrirDonnee(s, CHEMIN_MDP, taille)) return false;
     bool ok = sauterBlancs(s) == Lu::Ok;
     longueur = 0;
     for (int c = s.voir(); ok && c >= 0 && !estBlanc(c); c = s.voir()) {
@@ -27,95 +33,58 @@ bool lireMotDePasseEnregistre(char (&mot)[TAILLE_MDP + 1], std::size_t& longueur
         ++longueur;
         s.prendre();
     }
-    ok = ok && longueur <= TAILLE_MDP && lireEntier(s, decalage) == Lu::Ok && !std::ferror(s.f);
-    std::fclose(s.f);
+    ok = ok && longueur <= TAILLE_MDP && lireEntier(s, decalage) == Lu::Ok && s.errnum == 0;
+    explicit_bzero(s.tampon, sizeof s.tampon);
+    fermerDonnee(s);
     return ok;
 }
 
 }  // namespace
 
-int chargementArticles(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int tPhysique) {
-    Chargement ch;
-    if (!ouvrirChargement(ch, CHEMIN_ARTICLES)) {
-        erreurSysteme("fopen", errno);
-        return -1;
+int chargementArticles(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int tPhysique,
+                       Instantane& inst) {
+    int n = chargerTable(FICHIER_ARTICLES, tPhysique, inst);
+    const Lignes& l = inst.lignes;
+    for (int i = 0; i < n; ++i) {
+        tRef[i] = entierDe(l.champ[0][i]);
+        tPoids[i] = reelDe(l.champ[1][i]);
+        tVol[i] = reelDe(l.champ[2][i]);
+        tPrix[i] = reelDe(l.champ[3][i]);
     }
-    int i = 0;
-    bool complet = false, plein = false;
-    for (;;) {
-        if (!resteALire(ch)) {
-            complet = true;
-            break;
-        }
-        int ref;
-        float poids, vol, prix;
-        if (lireEntier(ch.source, ref) != Lu::Ok || lireReel(ch.source, poids, true) != Lu::Ok ||
-            lireReel(ch.source, vol, true) != Lu::Ok || lireReel(ch.source, prix, true) != Lu::Ok)
-            break;
-        if (i == tPhysique) {
-            erreur("Tableau plein");
-            plein = true;
-            break;
-        }
-        tRef[i] = ref;
-        tPoids[i] = poids;
-        tVol[i] = vol;
-        tPrix[i] = prix;
-        ++i;
-    }
-    if (!terminerChargement(ch, complet, plein)) {
-        erreurSysteme("fopen", errno);
-        return -1;
-    }
-    return i;
+    return n;
 }
 
-void sauvegardArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
-                       int tLogique) {
-    Ecriture e;
-    if (commencerEcriture(e, CHEMIN_ARTICLES, false)) {
-        for (int i = 0; i < tLogique; ++i)
-            ajouterf(e.tampon, "\t %d\t  %.2f\t %.2f\t %.2f\n", tRef[i], static_cast<double>(tPoids[i]),
-                         static_cast<double>(tVol[i]), static_cast<double>(tPrix[i]));
-        if (terminerEcriture(e)) return;
+bool sauvegardArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
+                       int tLogique, const Instantane& inst, Sauvegarde& s) {
+    Lignes miennes;
+    miennes.n = borne(tLogique);
+    for (int i = 0; i < miennes.n; ++i) {
+        miennes.champ[0][i] = bitsDe(tRef[i]);
+        miennes.champ[1][i] = bitsDe(tPoids[i]);
+        miennes.champ[2][i] = bitsDe(tVol[i]);
+        miennes.champ[3][i] = bitsDe(tPrix[i]);
     }
-    erreur("\n Problème ouverture ficher\n");
+    return preparerSauvegarde(s, FICHIER_ARTICLES, miennes, inst);
 }
 
-int chargementReduc(ColInt& tRefProm, ColInt& tReduc, int tPhysique) {
-    Chargement ch;
-    if (!ouvrirChargement(ch, CHEMIN_PROMOTIONS)) {
-        erreur("Problème ouverture fichier");
-        return -1;
+int chargementReduc(ColInt& tRefProm, ColInt& tReduc, int tPhysique, Instantane& inst) {
+    int n = chargerTable(FICHIER_PROMOTIONS, tPhysique, inst);
+    for (int i = 0; i < n; ++i) {
+        tRefProm[i] = entierDe(inst.lignes.champ[0][i]);
+        tReduc[i] = entierDe(inst.lignes.champ[1][i]);
     }
-    int i = 0;
-    bool complet = false;
-    for (;;) {
-        if (!resteALire(ch)) {
-            complet = true;
-            break;
-        }
-        int ref, reduc;
-        if (i == tPhysique || lireEntier(ch.source, ref) != Lu::Ok || lireEntier(ch.source, reduc) != Lu::Ok)
-            break;
-        tRefProm[i] = ref;
-        tReduc[i] = reduc;
-        ++i;
-    }
-    if (!terminerChargement(ch, complet, false)) {
-        erreur("Problème ouverture fichier");
-        return -1;
-    }
-    return i;
+    return n;
 }
 
-void sauvegardeReduc(const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc) {
-    Ecriture e;
-    if (commencerEcriture(e, CHEMIN_PROMOTIONS, false)) {
-        for (int i = 0; i < tLogReduc; ++i) ajouterf(e.tampon, "%d\t%d\n", tRefReduc[i], tReduc[i]);
-        if (terminerEcriture(e)) return;
+bool sauvegardeReduc(const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc, const Instantane& inst,
+                     Sauvegarde& s) {
+    Lignes miennes;
+    miennes.n = borne(tLogReduc);
+    for (int i = 0; i < miennes.n; ++i) {
+        miennes.champ[0][i] = bitsDe(tRefReduc[i]);
+        miennes.champ[1][i] = bitsDe(tReduc[i]);
     }
-    erreur("Problème ouverture fichier.\n");
+    return preparerSauvegarde(s, FICHIER_PROMOTIONS, miennes, inst);
 }
 
 int ajouterArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique,
@@ -248,13 +217,14 @@ int decodageMDP(char* mdpEnter, std::size_t longueur) {
 }
 
 int enregistrerMotDePasse(char* mdp, std::size_t longueur, int decalage) {
-    Ecriture e;
-    if (commencerEcriture(e, CHEMIN_MDP, true)) {
-        chiffrementCesar(mdp, longueur, decalage);
-        ajouter(e.tampon, mdp, longueur);
-        ajouterf(e.tampon, " %d", decalage);
-        if (terminerEcriture(e)) return 0;
-    }
+    chiffrementCesar(mdp, longueur, decalage);
+    char octets[TAILLE_MDP + 16];
+    Tampon contenu{octets, sizeof octets};
+    ajouter(contenu, mdp, longueur);
+    ajouterf(contenu, " %d", decalage);
+    bool ok = remplacerFichierSecret(CHEMIN_MDP, octets, contenu.taille);
+    explicit_bzero(octets, sizeof octets);
+    if (ok) return 0;
     erreur("Erreur lors de l'ouverture du fichier.\n");
     return -1;
 }

@@ -9,11 +9,14 @@
 
 constexpr std::size_t TAILLE_MDP = 20;  // en octets
 
-int chargementArticles(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int tPhysique);
-void sauvegardArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
-                       int tLogique);
-int chargementReduc(ColInt& tRefProm, ColInt& tReduc, int tPhysique);
-void sauvegardeReduc(const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc);
+// Comme charger_clients et sauvegarde_clients.
+int chargementArticles(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int tPhysique,
+                       Instantane& inst);
+bool sauvegardArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
+                       int tLogique, const Instantane& inst, Sauvegarde& s);
+int chargementReduc(ColInt& tRefProm, ColInt& tReduc, int tPhysique, Instantane& inst);
+bool sauvegardeReduc(const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc, const Instantane& inst,
+                     Sauvegarde& s);
 
 // Les paramètres ref à prix sont la mémoire que remplit l'écran de saisie.
 // 0 si l'article est ajouté, -2 si le catalogue est plein.

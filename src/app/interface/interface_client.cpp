@@ -58,6 +58,19 @@ void ajouterAvertissements(std::string& texte, float poidsTotal, float volumeTot
         ajouterAvertissement(texte, "Dépassement du budget autorisé de %.2f euros.\n", montantTotal - budget);
 }
 
+// Seules les cagnottes sont sauvées ; un échec est dit avant l'au revoir.
+void quitterClient(const ColInt& tNumClient, const ColFloat& tCagnotte, const ColInt& tSus, int tLogClient,
+                   const Instantane& instClients) {
+    Sauvegarde clients;
+    verrouillerDonnee();
+    sauvegarde_clients(tNumClient, tCagnotte, tSus, tLogClient, instClients, clients);
+    bool faite = validerSauvegarde(clients);
+    synchroniserDonnee();
+    deverrouillerDonnee();
+    if (!faite) erreur(ROUGE "ERREUR : Sauvegarde des clients non effectuée." FIN_COULEUR "\n");
+    ecrire("Au revoir !\n");
+}
+
 float cagnotteDe(int numClient, const ColInt& tNumClient, const ColFloat& tCagnotte, int tLogClient) {
     int rang = trouver_index_client(numClient, tNumClient, tLogClient);
     return rang < 0 ? 0.0f : tCagnotte[rang];
@@ -70,11 +83,14 @@ void global_client() {
     ColFloat tPoids{}, tVol{}, tPrixUnitaire{}, tCagnotte{};
     int tLogPanier = 0;
     double budget = -1;
+    Instantane instArticles, instClients;
     // Un fichier illisible donne une table vide : jamais de compte négatif.
-    int tLogArticle = chargementArticles(tRef, tPoids, tVol, tPrixUnitaire, CAPACITE);
+    verrouillerDonnee();
+    int tLogArticle = chargementArticles(tRef, tPoids, tVol, tPrixUnitaire, CAPACITE, instArticles);
     if (tLogArticle < 0) tLogArticle = 0;
-    int tLogClient = charger_clients(tNumClient, tCagnotte, tSus, CAPACITE);
+    int tLogClient = charger_clients(tNumClient, tCagnotte, tSus, CAPACITE, instClients);
     if (tLogClient < 0) tLogClient = 0;
+    deverrouillerDonnee();
     if (tLogClient == 0) {
         erreur(ROUGE "ERREUR : Aucun client enregistré, impossible d'ouvrir une session." FIN_COULEUR "\n");
         return;
@@ -118,8 +134,7 @@ void global_client() {
                       tNumClient, tLogClient, budgetFloat(budget), tSus, volumeCoffre, chargeMaximale);
                 break;
             case 9:
-                sauvegarde_clients(tNumClient, tCagnotte, tSus, tLogClient);
-                ecrire("Au revoir !\n");
+                quitterClient(tNumClient, tCagnotte, tSus, tLogClient, instClients);
                 return;
             default: break;
         }

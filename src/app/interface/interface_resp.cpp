@@ -39,6 +39,34 @@ bool articlePromouvable(const ColInt& tRef, int tLogArticle, const ColInt& tRefR
     return false;
 }
 
+// La ligne de fin d'une sauvegarde : sur la sortie si elle a eu lieu, en erreur sinon.
+void direSauvegarde(bool faite, const char* table) {
+    if (faite)
+        ecriref("Sauvegarde des %s effectuée.\n", table);
+    else
+        erreurf(ROUGE "ERREUR : Sauvegarde des %s non effectuée." FIN_COULEUR "\n", table);
+}
+
+// Les trois temporaires écrits et sur le disque avant le premier renommage,
+// le tout sous le verrou ; puis les lignes de fin, dans l'ordre des tables.
+void quitterResp(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
+                 int tLogArticle, const Instantane& instArticles, const ColInt& tNumClient,
+                 const ColFloat& tCagnotte, const ColInt& tSus, int tLogClient, const Instantane& instClients,
+                 const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc, const Instantane& instReduc) {
+    Sauvegarde articles, clients, reductions;
+    verrouillerDonnee();
+    sauvegardArticles(tRef, tPoids, tVol, tPrix, tLogArticle, instArticles, articles);
+    sauvegarde_clients(tNumClient, tCagnotte, tSus, tLogClient, instClients, clients);
+    sauvegardeReduc(tRefReduc, tReduc, tLogReduc, instReduc, reductions);
+    bool faites[3] = {validerSauvegarde(articles), validerSauvegarde(clients), validerSauvegarde(reductions)};
+    synchroniserDonnee();
+    deverrouillerDonnee();
+    direSauvegarde(faites[0], "articles");
+    direSauvegarde(faites[1], "clients");
+    direSauvegarde(faites[2], "réductions");
+    ecrire("Au revoir !\n");
+}
+
 const char* const LIGNE_MENU = "+----------------------------------------------------------------+\n";
 const char* const ESPACE_MENU = "||\t\t\t\t\t\t\t\t||\n";
 
@@ -124,13 +152,16 @@ void global_resp() {
     ColInt tNumClient{}, tSus{};
     ColFloat tCagnotte{};
     ColInt tRefReduc{}, tReduc{};
+    Instantane instArticles, instClients, instReduc;
     // Un fichier illisible donne une table vide : jamais de compte négatif.
-    int tLogArticle = chargementArticles(tRef, tPoids, tVol, tPrix, CAPACITE);
+    verrouillerDonnee();
+    int tLogArticle = chargementArticles(tRef, tPoids, tVol, tPrix, CAPACITE, instArticles);
     if (tLogArticle < 0) tLogArticle = 0;
-    int tLogClient = charger_clients(tNumClient, tCagnotte, tSus, CAPACITE);
+    int tLogClient = charger_clients(tNumClient, tCagnotte, tSus, CAPACITE, instClients);
     if (tLogClient < 0) tLogClient = 0;
-    int tLogReduc = chargementReduc(tRefReduc, tReduc, CAPACITE);
+    int tLogReduc = chargementReduc(tRefReduc, tReduc, CAPACITE, instReduc);
     if (tLogReduc < 0) tLogReduc = 0;
+    deverrouillerDonnee();
 
     for (;;) {
         menu_resp(choix);
@@ -150,13 +181,8 @@ void global_resp() {
             case 12: suppressionReduc(tRefReduc, tReduc, tLogReduc, tRef, tPrix, tLogArticle); break;
             case 13: affichModifMDP(); break;
             default:
-                sauvegardArticles(tRef, tPoids, tVol, tPrix, tLogArticle);
-                sauvegarde_clients(tNumClient, tCagnotte, tSus, tLogClient);
-                sauvegardeReduc(tRefReduc, tReduc, tLogReduc);
-                ecrire("Sauvegarde des articles effectuée.\n"
-                       "Sauvegarde des clients effectuée.\n"
-                       "Sauvegarde des réductions effectuée.\n"
-                       "Au revoir !\n");
+                quitterResp(tRef, tPoids, tVol, tPrix, tLogArticle, instArticles, tNumClient, tCagnotte, tSus,
+                            tLogClient, instClients, tRefReduc, tReduc, tLogReduc, instReduc);
                 return;
         }
     }
