@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <fstream>
 #include <poll.h>
 #include <spawn.h>
@@ -104,9 +105,23 @@ static std::map<std::string, unsigned long> inodesDe(const std::string& repertoi
 
 static const char* const ARGUMENTS[] = {"magasin", nullptr};
 
+void quitterRoot() {
+    if (geteuid() != 0) return;
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+}
+
+// La copie du programme que nobody peut atteindre, quel que soit l'endroit du dépôt.
+static std::string copieAccessible(const std::string& rep) {
+    std::string copie = rep + "/magasin";
+    ecrireFichier(copie, lireFichier(MAGASIN));
+    chmod(copie.c_str(), 0755);
+    return copie;
+}
+
 // fork copie tout le processus de test (lourd sous AddressSanitizer) : on ne s'en
 // sert que lorsque le cas doit agir dans le fils avant exec.
 static pid_t lancerParFork(const Lancement& l, const std::string& rep, int entree[2], int sortie[2], int erreur[2]) {
+    std::string programme = l.sansPrivileges ? copieAccessible(rep) : MAGASIN;
     pid_t pid = fork();
     if (pid == 0) {
         dup2(entree[0], 0);
@@ -115,8 +130,9 @@ static pid_t lancerParFork(const Lancement& l, const std::string& rep, int entre
         for (int fd : {entree[0], entree[1], sortie[0], sortie[1], erreur[0], erreur[1]}) close(fd);
         if (chdir(rep.c_str()) != 0) _exit(126);
         signal(SIGPIPE, SIG_DFL);
-        l.dansEnfant();
-        execv(MAGASIN, const_cast<char* const*>(ARGUMENTS));
+        if (l.dansEnfant) l.dansEnfant();
+        if (l.sansPrivileges) quitterRoot();
+        execv(programme.c_str(), const_cast<char* const*>(ARGUMENTS));
         _exit(127);
     }
     return pid;
@@ -161,7 +177,7 @@ Resultat lancer(const Lancement& l) {
 
     int entree[2], sortie[2], erreur[2];
     if (pipe(entree) != 0 || pipe(sortie) != 0 || pipe(erreur) != 0) std::abort();
-    pid_t pid = l.dansEnfant ? lancerParFork(l, rep.chemin, entree, sortie, erreur)
+    pid_t pid = l.dansEnfant || l.sansPrivileges ? lancerParFork(l, rep.chemin, entree, sortie, erreur)
                              : lancerParSpawn(rep.chemin, entree, sortie, erreur);
     if (pid < 0) std::abort();
     close(entree[0]);
@@ -226,6 +242,97 @@ Resultat lancer(const Lancement& l) {
         if (lstat((donnee + "/" + nom).c_str(), &st) == 0) r.droits[nom] = st.st_mode & 07777;
     }
     r.inodes = inodesDe(donnee);
+    return r;
+}
+
+Processus::Processus(const std::string& repertoire) {
+    int e[2], s[2], r[2];
+    if (pipe(e) != 0 || pipe(s) != 0 || pipe(r) != 0) std::abort();
+    pid = lancerParSpawn(repertoire, e, s, r);
+    if (pid < 0) std::abort();
+    close(e[0]);
+    close(s[1]);
+    close(r[1]);
+    entree = e[1];
+    sortie = s[0];
+    erreur = r[0];
+    fcntl(sortie, F_SETFL, O_NONBLOCK);
+    fcntl(erreur, F_SETFL, O_NONBLOCK);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+Processus::~Processus() {
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    for (int fd : {entree, sortie, erreur})
+        if (fd >= 0) close(fd);
+}
+
+void Processus::ecrire(const std::string& texte) {
+    std::size_t fait = 0;
+    while (fait < texte.size()) {
+        ssize_t k = write(entree, texte.data() + fait, texte.size() - fait);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return;
+        fait += static_cast<std::size_t>(k);
+    }
+}
+
+// Lit ce qui est prêt sur la sortie et l'erreur, en attendant au plus 'ms' ; faux quand les deux sont fermées.
+static bool lireDisponible(int& sortie, int& erreur, std::string& s, std::string& e, int ms) {
+    pollfd fds[2] = {{sortie, POLLIN, 0}, {erreur, POLLIN, 0}};
+    if (sortie < 0 && erreur < 0) return false;
+    if (poll(fds, 2, ms) < 0) return true;
+    char tampon[65536];
+    int* fd[2] = {&sortie, &erreur};
+    std::string* dest[2] = {&s, &e};
+    for (int i = 0; i < 2; ++i) {
+        if (*fd[i] < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        ssize_t k = read(*fd[i], tampon, sizeof tampon);
+        if (k > 0) {
+            dest[i]->append(tampon, static_cast<std::size_t>(k));
+        } else if (k == 0 || (errno != EINTR && errno != EAGAIN)) {
+            close(*fd[i]);
+            *fd[i] = -1;
+        }
+    }
+    return true;
+}
+
+bool Processus::attendreSortie(const std::string& texte, double delai) {
+    auto limite = std::chrono::steady_clock::now() + std::chrono::duration<double>(delai);
+    for (;;) {
+        std::size_t trouve = lueSortie.find(texte, vu);
+        if (trouve != std::string::npos) {
+            vu = trouve + texte.size();
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > limite) return false;
+        if (!lireDisponible(sortie, erreur, lueSortie, lueErreur, 20)) return false;
+    }
+}
+
+Resultat Processus::finir(double delai) {
+    if (entree >= 0) close(entree);
+    entree = -1;
+    auto limite = std::chrono::steady_clock::now() + std::chrono::duration<double>(delai);
+    Resultat r;
+    while (lireDisponible(sortie, erreur, lueSortie, lueErreur, 20)) {
+        if (std::chrono::steady_clock::now() > limite) {
+            r.delaiDepasse = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+    }
+    int etat = 0;
+    waitpid(pid, &etat, 0);
+    pid = -1;
+    if (WIFEXITED(etat)) r.statut = WEXITSTATUS(etat);
+    if (WIFSIGNALED(etat)) r.signal = WTERMSIG(etat);
+    r.sortie = lueSortie;
+    r.erreur = lueErreur;
     return r;
 }
 

@@ -3,6 +3,8 @@
 // fichiers donnee/ donnés et une entrée scriptée par un tube, et rapporte
 // sortie, erreur, statut et fichiers laissés dans donnee/.
 
+#include <sys/types.h>
+
 #include <functional>
 #include <map>
 #include <ostream>
@@ -23,6 +25,7 @@ struct Lancement {
     std::string entree;
     std::function<void(const std::string&)> avant;   // prépare le répertoire (chemin absolu)
     std::function<void()> dansEnfant;                 // juste avant exec, dans le processus fils
+    bool sansPrivileges = false;                      // sous root : lancé en nobody, sur sa propre copie
     double delai = 10.0;                              // secondes
 };
 
@@ -40,6 +43,29 @@ struct Resultat {
 };
 
 Resultat lancer(const Lancement& l);
+
+// Sous root, quitte root (qui passe outre les droits) pour l'utilisateur nobody ;
+// à appeler dans le fils, avant exec.
+void quitterRoot();
+
+// Un lancement dans un répertoire donné, dont on écrit l'entrée au fil du dialogue.
+struct Processus {
+    pid_t pid = -1;
+    int entree = -1, sortie = -1, erreur = -1;
+    std::string lueSortie, lueErreur;
+    std::size_t vu = 0;  // ce que attendreSortie a déjà reconnu
+
+    explicit Processus(const std::string& repertoire);
+    ~Processus();
+    Processus(const Processus&) = delete;
+    Processus& operator=(const Processus&) = delete;
+
+    void ecrire(const std::string& texte);
+    // Lit jusqu'à voir 'texte' après ce qui a déjà été reconnu ; faux après 'delai' secondes.
+    bool attendreSortie(const std::string& texte, double delai = 10.0);
+    // Ferme l'entrée, lit tout, attend la fin : statut, signal, sortie et erreur.
+    Resultat finir(double delai = 10.0);
+};
 
 Contenu lireRepertoire(const std::string& chemin);
 std::string lireFichier(const std::string& chemin);

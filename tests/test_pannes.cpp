@@ -2,7 +2,6 @@
 // qui refuse la suite du fichier, programme tué à un instant quelconque. Dans tous
 // les cas, chaque fichier de donnee/ reste l'ancien ou devient le nouveau, entier.
 
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,19 +56,13 @@ bool resteUnTemporaire(const Resultat& r) {
     return false;
 }
 
-// Le fils quitte root (qui passe outre les droits) pour l'utilisateur nobody.
-void sansPrivileges() {
-    if (geteuid() != 0) return;
-    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
-}
-
 // La sortie se lit toujours jusqu'à "Au revoir !" ; chaque sauvegarde refusée dit la sienne.
 TEST(Pannes, DonneeEnLectureSeuleAuQuitter) {
     Lancement l;
     l.donnee = grosseBoutique();
     l.entree = CONNEXION + "3\n500\n14\n";
     l.avant = [](const std::string& rep) { chmod((rep + "/donnee").c_str(), 0555); };
-    l.dansEnfant = sansPrivileges;
+    l.sansPrivileges = true;
     Resultat r = lancer(l);
     EXPECT_EQ(r.statut, 0);
     EXPECT_TRUE(finitPar(r.sortie, "Vous choisissez: Au revoir !\n")) << r.sortie;

@@ -1,0 +1,106 @@
+// Deux lancements sur le même donnee/ : chacun garde les changements de l'autre.
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "boutique.hpp"
+#include "tables.hpp"
+#include "textes.hpp"
+
+namespace {
+
+const std::string MENU = "Vous choisissez: ";
+// Client 7 sans budget, un grand véhicule ; ajoute 2 articles 1 : cagnotte + 0.692.
+const std::string CLIENT_ACHETE = "2\n7\n0\n100\n100\n3\n1\n2\n";
+const std::string FUSION_CLIENTS =
+    "Attention : le fichier donnee/client.txt a été modifié par un autre lancement, ses changements et ceux de "
+    "cette session ont été fusionnés.\n";
+
+struct Boutique {
+    RepertoireTemporaire rep;
+    explicit Boutique(const std::vector<Fichier>& fichiers = boutique()) {
+        mkdir((rep.chemin + "/donnee").c_str(), 0755);
+        for (const auto& f : fichiers) ecrireFichier(rep.chemin + "/donnee/" + f.nom, f.contenu);
+    }
+    std::string fichier(const std::string& nom) const { return lireFichier(rep.chemin + "/donnee/" + nom); }
+};
+
+bool sansTemporaire(const Boutique& b) {
+    for (const auto& [nom, contenu] : lireRepertoire(b.rep.chemin + "/donnee"))
+        if (nom.find(".tmp") != std::string::npos) return false;
+    return true;
+}
+
+// Le client ouvre sa session ; le responsable ouvre un compte et quitte ; le client
+// paie en déduisant de sa cagnotte et quitte : le fichier garde les deux.
+TEST(Concurrence, CompteOuvertPendantUneSessionClient) {
+    Boutique b;
+    Processus client(b.rep.chemin);
+    client.ecrire("2\n");
+    ASSERT_TRUE(client.attendreSortie(INVITE_NUM));  // ses tables sont chargées
+
+    Processus resp(b.rep.chemin);
+    resp.ecrire("1\nsecret\n3\n42\n14\n");
+    Resultat r = resp.finir();
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.erreur, "");
+    EXPECT_EQ(b.fichier("client.txt"), CLIENTS + "42 0.00 0\n");
+
+    client.ecrire("7\n0\n100\n100\n3\n1\n2\n7\n1\n5\n9\n");
+    Resultat c = client.finir();
+    EXPECT_EQ(c.statut, 0);
+    EXPECT_NE(c.sortie.find("Il vous reste 8.19 euros dans votre cagnotte.\n"), std::string::npos) << c.sortie;
+    EXPECT_EQ(c.erreur, FUSION_CLIENTS);
+    EXPECT_EQ(b.fichier("client.txt"), "7 8.19 0\n8 0.00 1\n42 0.00 0\n");
+    EXPECT_TRUE(sansTemporaire(b));
+}
+
+// Deux sessions du même client : les deux crédits de cagnotte sont dans le fichier.
+TEST(Concurrence, DeuxSessionsDuMemeClient) {
+    Boutique b;
+    Processus premier(b.rep.chemin), second(b.rep.chemin);
+    for (Processus* p : {&premier, &second}) {
+        p->ecrire(CLIENT_ACHETE);
+        ASSERT_TRUE(p->attendreSortie("Contenu du panier"));
+    }
+    premier.ecrire("9\n");
+    EXPECT_EQ(premier.finir().erreur, "");
+    second.ecrire("9\n");
+    EXPECT_EQ(second.finir().erreur, FUSION_CLIENTS);
+    EXPECT_EQ(b.fichier("client.txt"), "7 13.88 0\n8 0.00 1\n");
+}
+
+// Deux lancements qui quittent au même instant, 200 fois : tout fichier se relit
+// en entier, porte les changements des deux, et aucun temporaire ne reste.
+TEST(Concurrence, QuittentAuMemeInstant) {
+    for (int tour = 0; tour < 200; ++tour) {
+        bool deuxClients = tour % 2 == 1;
+        Boutique b;
+        Processus premier(b.rep.chemin), second(b.rep.chemin);
+        premier.ecrire(CLIENT_ACHETE);
+        if (deuxClients)
+            second.ecrire(CLIENT_ACHETE);
+        else
+            second.ecrire("1\nsecret\n3\n" + std::to_string(100 + tour) + "\n");
+        ASSERT_TRUE(premier.attendreSortie("Contenu du panier"));
+        ASSERT_TRUE(second.attendreSortie(deuxClients ? "Contenu du panier" : "nouveau client : "));
+        ASSERT_TRUE(second.attendreSortie(MENU));
+        // Les deux réponses partent ensemble : le verrou seul décide de l'ordre.
+        premier.ecrire("9\n");
+        second.ecrire(deuxClients ? "9\n" : "14\n");
+        Resultat r1 = premier.finir(), r2 = second.finir();
+        ASSERT_EQ(r1.statut, 0) << r1.erreur;
+        ASSERT_EQ(r2.statut, 0) << r2.erreur;
+        std::string attendu =
+            deuxClients ? "7 13.88 0\n8 0.00 1\n" : "7 13.19 0\n8 0.00 1\n" + std::to_string(100 + tour) + " 0.00 0\n";
+        ASSERT_EQ(b.fichier("client.txt"), attendu) << "tour " << tour;
+        for (const char* nom : {"articles.txt", "client.txt", "promotion.txt"})
+            ASSERT_TRUE(lireTable(nom, b.fichier(nom)).lisible) << nom << ", tour " << tour;
+        ASSERT_TRUE(sansTemporaire(b)) << "tour " << tour;
+    }
+}
+
+}  // namespace
