@@ -78,10 +78,17 @@ Contenu lireRepertoire(const std::string& chemin) {
         if (nom == "." || nom == "..") continue;
         struct stat st;
         std::string complet = chemin + "/" + nom;
-        if (lstat(complet.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            c[nom] = "<rep>";
-        else
+        char cible[4096];
+        if (lstat(complet.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
             c[nom] = lireFichier(complet);
+        } else if (S_ISDIR(st.st_mode)) {
+            c[nom] = "<rep>";
+        } else if (S_ISLNK(st.st_mode)) {
+            ssize_t n = readlink(complet.c_str(), cible, sizeof cible);
+            c[nom] = "<lien " + std::string(cible, n > 0 ? static_cast<std::size_t>(n) : 0) + ">";
+        } else {
+            c[nom] = S_ISFIFO(st.st_mode) ? "<tube>" : "<special>";
+        }
     }
     closedir(d);
     return c;
@@ -242,6 +249,9 @@ Resultat lancer(const Lancement& l) {
         if (lstat((donnee + "/" + nom).c_str(), &st) == 0) r.droits[nom] = st.st_mode & 07777;
     }
     r.inodes = inodesDe(donnee);
+    r.voisins = lireRepertoire(rep.chemin);
+    r.voisins.erase("donnee");
+    r.voisins.erase("magasin");
     return r;
 }
 

@@ -16,7 +16,8 @@ struct Fichier {
     std::string contenu;
 };
 
-// Le contenu d'un répertoire : nom -> contenu ; un sous-répertoire vaut "<rep>".
+// Le contenu d'un répertoire : nom -> contenu ; un sous-répertoire vaut "<rep>", un lien
+// symbolique "<lien cible>", un tube "<tube>" (rien n'est suivi ni lu au-delà).
 using Contenu = std::map<std::string, std::string>;
 
 struct Lancement {
@@ -36,6 +37,7 @@ struct Resultat {
     int signal = 0;        // signal qui a tué le programme, ou 0
     bool delaiDepasse = false;
     Contenu fichiers;      // donnee/ après l'exécution
+    Contenu voisins;       // le répertoire de travail, hors donnee/ et la copie du programme
     std::map<std::string, unsigned> droits;  // et les droits de chaque fichier
     // Numéros d'inode de donnee/ avant et après : un fichier réécrit par
     // renommage change d'inode, un fichier laissé tel quel garde le sien.

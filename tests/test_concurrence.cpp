@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -102,5 +105,83 @@ TEST(Concurrence, QuittentAuMemeInstant) {
         ASSERT_TRUE(sansTemporaire(b)) << "tour " << tour;
     }
 }
+
+// Un fichier retouché pendant la session, entre le chargement et la sauvegarde.
+struct CasRetouche {
+    std::string nom;
+    std::vector<Fichier> depart;
+    std::function<void(const std::string&)> pendant;  // reçoit le chemin de donnee/
+    std::string erreur;
+    std::vector<Fichier> attendus;  // donnee/ entier à la fin
+    bool responsable = false;        // sinon une session du client 7 qui crédite sa cagnotte
+};
+void PrintTo(const CasRetouche& c, std::ostream* os) { *os << c.nom; }
+
+const std::string EDITE = "7 1.00 0\n7 2.00 0\n";  // une clé répétée : pas de fusion
+const std::string AUTRE = "autre copie\n";
+const std::string APRES_ACHAT = "7 13.19 0\n8 0.00 1\n";
+std::string conservee(const std::string& copie) {
+    return "Attention : le fichier donnee/client.txt a été modifié par un autre lancement, sa version est conservée "
+           "dans donnee/" + copie + "\n";
+}
+std::vector<Fichier> plus(std::vector<Fichier> v, const std::vector<Fichier>& autres) {
+    v.insert(v.end(), autres.begin(), autres.end());
+    return v;
+}
+std::vector<Fichier> copiesOccupees() {
+    std::vector<Fichier> v = {{"client.txt.bak", AUTRE}};
+    for (int k = 1; k <= 9; ++k) v.push_back({"client.txt.bak." + std::to_string(k), AUTRE});
+    return v;
+}
+std::function<void(const std::string&)> remplacerClients(const std::string& contenu) {
+    return [=](const std::string& donnee) { ecrireFichier(donnee + "/client.txt", contenu); };
+}
+
+class Retouche : public testing::TestWithParam<CasRetouche> {};
+
+TEST_P(Retouche, PendantLaSession) {
+    const CasRetouche& c = GetParam();
+    Boutique b(c.depart);
+    Processus p(b.rep.chemin);
+    p.ecrire(c.responsable ? "1\nsecret\n" : "2\n");
+    ASSERT_TRUE(p.attendreSortie(c.responsable ? MENU : INVITE_NUM));
+    c.pendant(b.rep.chemin + "/donnee");
+    p.ecrire(c.responsable ? "3\n42\n14\n" : "7\n0\n100\n100\n3\n1\n2\n9\n");
+    Resultat r = p.finir();
+    EXPECT_EQ(r.statut, 0);
+    std::string erreur = r.erreur;
+    if (c.responsable) erreur.erase(0, std::string("fopen: No such file or directory\n").size());
+    EXPECT_EQ(erreur, c.erreur);
+    EXPECT_EQ(lireRepertoire(b.rep.chemin + "/donnee"), attendu(c.attendus, {}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, Retouche,
+    testing::Values(
+        CasRetouche{"version gardee dans la copie", boutique(), remplacerClients(EDITE), conservee("client.txt.bak"),
+                    plus(boutiqueAvec("client.txt", APRES_ACHAT), {{"client.txt.bak", EDITE}})},
+        CasRetouche{"copie occupee : numero 1", plus(boutique(), {{"client.txt.bak", AUTRE}}),
+                    remplacerClients(EDITE), conservee("client.txt.bak.1"),
+                    plus(boutiqueAvec("client.txt", APRES_ACHAT), {{"client.txt.bak", AUTRE}, {"client.txt.bak.1", EDITE}})},
+        CasRetouche{"copie qui tient deja ces octets", plus(boutique(), {{"client.txt.bak", EDITE}}),
+                    remplacerClients(EDITE), conservee("client.txt.bak"),
+                    plus(boutiqueAvec("client.txt", APRES_ACHAT), {{"client.txt.bak", EDITE}})},
+        CasRetouche{"dix copies occupees : pas remplace", plus(boutique(), copiesOccupees()), remplacerClients(EDITE),
+                    "Attention : le fichier donnee/client.txt a été modifié par un autre lancement et n'a pas pu être "
+                    "copié, il n'est pas remplacé.\n" + echecSauvegarde("clients"),
+                    plus(boutiqueAvec("client.txt", EDITE), copiesOccupees())},
+        CasRetouche{"disparu pendant la session", boutique(),
+                    [](const std::string& d) { unlink((d + "/client.txt").c_str()); }, "",
+                    boutiqueAvec("client.txt", APRES_ACHAT)},
+        CasRetouche{"devenu un repertoire", boutique(),
+                    [](const std::string& d) {
+                        unlink((d + "/client.txt").c_str());
+                        mkdir((d + "/client.txt").c_str(), 0755);
+                    },
+                    "fopen: Is a directory\n" + echecSauvegarde("clients"), boutiqueAvec("client.txt", "<rep>")},
+        CasRetouche{"absent au chargement, present a la sauvegarde", boutiqueSans("client.txt"),
+                    remplacerClients("5 1.00 0\n"), FUSION_CLIENTS,
+                    boutiqueAvec("client.txt", "5 1.00 0\n42 0.00 0\n"), true}),
+    [](const testing::TestParamInfo<CasRetouche>& i) { return nomCas(i.param.nom); });
 
 }  // namespace

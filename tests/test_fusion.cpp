@@ -1,0 +1,92 @@
+// La fusion à trois des tables : le fichier relu reçoit les changements de ce lancement.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/stockage.hpp"
+
+namespace {
+
+// Une ligne de client : numéro, cagnotte, suspendu.
+struct Client {
+    int num;
+    float cagnotte;
+    int sus;
+    bool operator==(const Client&) const = default;
+};
+
+Lignes lignes(const std::vector<Client>& v) {
+    Lignes l;
+    for (const auto& c : v) {
+        l.champ[0][l.n] = bitsDe(c.num);
+        l.champ[1][l.n] = bitsDe(c.cagnotte);
+        l.champ[2][l.n] = bitsDe(c.sus);
+        ++l.n;
+    }
+    return l;
+}
+
+std::vector<Client> clients(const Lignes& l) {
+    std::vector<Client> v;
+    for (int i = 0; i < l.n; ++i) v.push_back({entierDe(l.champ[0][i]), reelDe(l.champ[1][i]), entierDe(l.champ[2][i])});
+    return v;
+}
+
+void PrintTo(const Client& c, std::ostream* os) { *os << "{" << c.num << " " << c.cagnotte << " " << c.sus << "}"; }
+
+struct CasFusion {
+    const char* nom;
+    std::vector<Client> chargees, miennes, maintenant, attendu;
+};
+
+TEST(Fusion, Regles) {
+    const CasFusion cas[] = {
+        {"rien de change chez moi", {{1, 10, 0}}, {{1, 10, 0}}, {{1, 20, 1}, {2, 0, 0}}, {{1, 20, 1}, {2, 0, 0}}},
+        {"champ change des deux cotes", {{1, 10, 0}}, {{1, 10, 1}}, {{1, 20, 0}}, {{1, 20, 1}}},
+        {"cagnotte additionnee", {{1, 10, 0}}, {{1, 12.5f, 0}}, {{1, 20, 0}}, {{1, 22.5f, 0}}},
+        {"cagnotte en double", {{1, 0.1f, 0}}, {{1, 0.3f, 0}}, {{1, 0.7f, 0}},
+         {{1, static_cast<float>(double{0.7f} + (double{0.3f} - double{0.1f})), 0}}},
+        {"ligne retiree par moi", {{1, 10, 0}, {2, 5, 0}}, {{2, 5, 0}}, {{1, 30, 1}, {2, 5, 0}}, {{2, 5, 0}}},
+        {"ligne retiree par l'autre", {{1, 10, 0}, {2, 5, 0}}, {{1, 15, 1}, {2, 5, 0}}, {{2, 5, 0}}, {{2, 5, 0}}},
+        {"lignes ajoutees de part et d'autre", {{1, 10, 0}}, {{4, 0, 0}, {1, 10, 0}, {3, 0, 0}},
+         {{1, 10, 0}, {2, 0, 0}}, {{1, 10, 0}, {2, 0, 0}, {4, 0, 0}, {3, 0, 0}}},
+        {"meme cle ajoutee des deux cotes", {{1, 10, 0}}, {{1, 10, 0}, {5, 1, 0}}, {{5, 9, 1}, {1, 10, 0}},
+         {{1, 10, 0}, {5, 1, 0}}},
+        {"ordre du fichier relu", {{1, 1, 0}, {2, 2, 0}}, {{1, 1, 0}, {2, 3, 0}}, {{2, 2, 0}, {1, 1, 0}},
+         {{2, 3, 0}, {1, 1, 0}}},
+        {"fichier absent au chargement", {}, {{1, 0, 0}}, {{2, 0, 0}}, {{2, 0, 0}, {1, 0, 0}}},
+    };
+    for (const auto& c : cas) {
+        Lignes resultat;
+        ASSERT_TRUE(fusionner(lignes(c.chargees), lignes(c.miennes), lignes(c.maintenant), 3, 1, resultat)) << c.nom;
+        EXPECT_EQ(clients(resultat), c.attendu) << c.nom;
+    }
+}
+
+// Sans champ additionné (catalogue), le prix changé ici remplace celui de l'autre.
+TEST(Fusion, ChampOrdinaireRemplace) {
+    Lignes r;
+    ASSERT_TRUE(fusionner(lignes({{1, 10, 0}}), lignes({{1, 12, 0}}), lignes({{1, 20, 0}}), 3, -1, r));
+    EXPECT_EQ(clients(r), (std::vector<Client>{{1, 12, 0}}));
+}
+
+TEST(Fusion, RefuseeSurCleRepeteeOuPlusDeCentLignes) {
+    const std::vector<Client> un = {{1, 0, 0}}, double1 = {{1, 0, 0}, {1, 2, 0}};
+    Lignes r;
+    EXPECT_FALSE(fusionner(lignes(double1), lignes(un), lignes(un), 3, 1, r));
+    EXPECT_FALSE(fusionner(lignes(un), lignes(double1), lignes(un), 3, 1, r));
+    EXPECT_FALSE(fusionner(lignes(un), lignes(un), lignes(double1), 3, 1, r));
+
+    // 60 lignes de l'autre et 40 des miennes tiennent ; une de plus, non.
+    std::vector<Client> autre, miennes;
+    for (int i = 0; i < 60; ++i) autre.push_back({1000 + i, 0, 0});
+    for (int i = 0; i < 40; ++i) miennes.push_back({2000 + i, 0, 0});
+    EXPECT_TRUE(fusionner(lignes({}), lignes(miennes), lignes(autre), 3, 1, r));
+    EXPECT_EQ(r.n, 100);
+    miennes.push_back({3000, 0, 0});
+    EXPECT_FALSE(fusionner(lignes({}), lignes(miennes), lignes(autre), 3, 1, r));
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Un donnee/ hostile ou retouché : liens et tubes posés aux noms des copies et des
+// temporaires, fichiers qui ne sont pas des fichiers, droits retirés, marque
+// d'ordre UTF-8, fichier changé pendant la session. Rien hors de donnee/ ne
+// change, rien ne bloque, aucune ligne lisible n'est perdue.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "boutique.hpp"
+#include "textes.hpp"
+
+namespace {
+
+const std::string QUITTER = "1\nsecret\n14\n";
+const std::string DEHORS = "hors de donnee, ne pas toucher\n";
+const std::string CLIENT_LETTRE = "7 12.50 0\nx 1 0\n";
+const std::string COPIE_CLIENTS =
+    "Attention : le fichier donnee/client.txt n'a pas été lu en entier, copie conservée dans donnee/client.txt.bak\n";
+
+std::string nonLu(const std::string& fichier) {
+    return ROUGE + "ERREUR : Le fichier donnee/" + fichier + " n'a pas pu être lu, il n'est pas remplacé." + FINC +
+           "\n";
+}
+
+struct CasHostile {
+    std::string nom;
+    std::vector<Fichier> donnee;
+    std::function<void(const std::string&)> avant;  // reçoit le répertoire de travail
+    std::string sortie, erreur;
+    Contenu attendus;    // donnee/ après le lancement
+    std::string intact = {};  // un fichier que le lancement ne devait pas remplacer : même inode
+    bool sansPrivileges = false;
+};
+void PrintTo(const CasHostile& c, std::ostream* os) { *os << c.nom; }
+
+// Le fichier "dehors.txt" voisin de donnee/ doit rester tel quel.
+void poserDehors(const std::string& rep) { ecrireFichier(rep + "/dehors.txt", DEHORS); }
+std::function<void(const std::string&)> lien(const std::string& nom, const std::string& cible) {
+    return [=](const std::string& rep) {
+        poserDehors(rep);
+        ASSERT_EQ(symlink(cible.c_str(), (rep + "/donnee/" + nom).c_str()), 0);
+    };
+}
+std::function<void(const std::string&)> lienDur(const std::string& nom) {
+    return [=](const std::string& rep) {
+        poserDehors(rep);
+        ASSERT_EQ(link((rep + "/dehors.txt").c_str(), (rep + "/donnee/" + nom).c_str()), 0);
+    };
+}
+std::function<void(const std::string&)> tube(const std::string& nom) {
+    return [=](const std::string& rep) {
+        poserDehors(rep);
+        ASSERT_EQ(mkfifo((rep + "/donnee/" + nom).c_str(), 0644), 0);
+    };
+}
+std::function<void(const std::string&)> repertoire(const std::string& nom) {
+    return [=](const std::string& rep) {
+        poserDehors(rep);
+        ASSERT_EQ(mkdir((rep + "/donnee/" + nom).c_str(), 0755), 0);
+    };
+}
+// donnee/ à nobody, puis un fichier aux droits donnés.
+std::function<void(const std::string&)> droits(const std::string& nom, mode_t mode) {
+    return [=](const std::string& rep) {
+        poserDehors(rep);
+        if (geteuid() == 0) {
+            for (const auto& [f, contenu] : lireRepertoire(rep + "/donnee"))
+                ASSERT_EQ(chown((rep + "/donnee/" + f).c_str(), 65534, 65534), 0);
+            ASSERT_EQ(chown((rep + "/donnee").c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(chmod((rep + "/donnee/" + nom).c_str(), mode), 0);
+    };
+}
+
+Contenu avec(std::vector<Fichier> depart, const std::vector<Fichier>& changes) { return attendu(depart, changes); }
+
+class Hostile : public testing::TestWithParam<CasHostile> {};
+
+TEST_P(Hostile, RienHorsDeDonneeRienDePerdu) {
+    const CasHostile& c = GetParam();
+    Lancement l;
+    l.donnee = c.donnee;
+    l.entree = QUITTER;
+    l.avant = c.avant;
+    l.sansPrivileges = c.sansPrivileges;
+    Resultat r = lancer(l);
+    EXPECT_FALSE(r.delaiDepasse);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.sortie, c.sortie);
+    EXPECT_EQ(r.erreur, c.erreur);
+    EXPECT_EQ(r.fichiers, c.attendus);
+    EXPECT_EQ(r.voisins, (Contenu{{"dehors.txt", DEHORS}}));
+    if (!c.intact.empty()) {
+        EXPECT_EQ(r.inodes[c.intact], r.inodesAvant[c.intact]) << c.intact;
+    }
+}
+
+const std::string QUITTE = ENTREE_RESP + QUITTER_RESP;
+const std::string SANS_ARTICLES = ENTREE_RESP + quitterRespAvec(false, true, true);
+const std::string SANS_CLIENTS = ENTREE_RESP + quitterRespAvec(true, false, true);
+const std::string MDP_KO = CHOIX_RESP + INVITE_MDP + "\t Problème ouverture fichier !\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, Hostile,
+    testing::Values(
+        CasHostile{"lien a la place de la copie", boutiqueAvec("client.txt", CLIENT_LETTRE),
+                   lien("client.txt.bak", "../dehors.txt"), QUITTE, COPIE_CLIENTS,
+                   avec(boutique(), {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak", CLIENT_LETTRE}})},
+        CasHostile{"lien dur a la place de la copie", boutiqueAvec("client.txt", CLIENT_LETTRE),
+                   lienDur("client.txt.bak"), QUITTE, COPIE_CLIENTS,
+                   avec(boutique(), {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak", CLIENT_LETTRE}})},
+        CasHostile{"lien a la place du temporaire", boutique(), lien("client.txt.tmp", "../dehors.txt"), QUITTE, "",
+                   avec(boutique(), {})},
+        CasHostile{"lien dur a la place du temporaire", boutique(), lienDur("articles.txt.tmp"), QUITTE, "",
+                   avec(boutique(), {})},
+        CasHostile{"tube a la place du temporaire", boutique(), tube("promotion.txt.tmp"), QUITTE, "",
+                   avec(boutique(), {})},
+        CasHostile{"articles vers /dev/zero", boutiqueSans("articles.txt"), lien("articles.txt", "/dev/zero"),
+                   SANS_ARTICLES, "fopen: Invalid argument\n" + nonLu("articles.txt") + echecSauvegarde("articles"),
+                   avec(boutiqueSans("articles.txt"), {{"articles.txt", "<lien /dev/zero>"}}), "articles.txt"},
+        CasHostile{"articles est un repertoire", boutiqueSans("articles.txt"), repertoire("articles.txt"),
+                   SANS_ARTICLES, "fopen: Is a directory\n" + nonLu("articles.txt") + echecSauvegarde("articles"),
+                   avec(boutiqueSans("articles.txt"), {{"articles.txt", "<rep>"}}), "articles.txt"},
+        CasHostile{"articles est un tube", boutiqueSans("articles.txt"), tube("articles.txt"), SANS_ARTICLES,
+                   "fopen: Invalid argument\n" + nonLu("articles.txt") + echecSauvegarde("articles"),
+                   avec(boutiqueSans("articles.txt"), {{"articles.txt", "<tube>"}}), "articles.txt"},
+        CasHostile{"mdp est un repertoire", boutiqueSans("mdp.txt"), repertoire("mdp.txt"), MDP_KO, "",
+                   avec(boutiqueSans("mdp.txt"), {{"mdp.txt", "<rep>"}})},
+        CasHostile{"mdp est un tube", boutiqueSans("mdp.txt"), tube("mdp.txt"), MDP_KO, "",
+                   avec(boutiqueSans("mdp.txt"), {{"mdp.txt", "<tube>"}})},
+        CasHostile{"copie impossible d'un fichier lu en partie", boutiqueAvec("client.txt", CLIENT_LETTRE),
+                   repertoire("client.txt.bak.tmp"), SANS_CLIENTS,
+                   "Attention : le fichier donnee/client.txt n'a pas été lu en entier et n'a pas pu être copié, il ne "
+                   "sera pas remplacé.\n" +
+                       nonLu("client.txt") + echecSauvegarde("clients"),
+                   avec(boutiqueAvec("client.txt", CLIENT_LETTRE), {{"client.txt.bak.tmp", "<rep>"}}), "client.txt"},
+        CasHostile{"marque d'ordre en tete de chaque fichier",
+                   {{"articles.txt", "\xEF\xBB\xBF" + ARTICLES}, {"client.txt", "\xEF\xBB\xBF" + CLIENTS},
+                    {"promotion.txt", "\xEF\xBB\xBF" "1\t10\n"}, {"mdp.txt", "\xEF\xBB\xBF" + MDP}},
+                   poserDehors, QUITTE, "",
+                   avec(boutiqueAvec("promotion.txt", "1\t10\n"), {{"mdp.txt", "\xEF\xBB\xBF" + MDP}})},
+        CasHostile{"marque d'ordre seule", boutiqueAvec("client.txt", "\xEF\xBB\xBF"), poserDehors, QUITTE, "",
+                   avec(boutiqueAvec("client.txt", ""), {})},
+        CasHostile{"fichier en lecture seule", boutique(), droits("client.txt", 0444), SANS_CLIENTS,
+                   "fopen: Permission denied\n" + echecSauvegarde("clients"), avec(boutique(), {}), "client.txt", true},
+        CasHostile{"fichier sans aucun droit", boutique(), droits("client.txt", 0000), SANS_CLIENTS,
+                   "fopen: Permission denied\n" + nonLu("client.txt") + echecSauvegarde("clients"),
+                   avec(boutique(), {}), "client.txt", true}),
+    [](const testing::TestParamInfo<CasHostile>& i) { return nomCas(i.param.nom); });
+
+}  // namespace
