@@ -1,6 +1,9 @@
 // Console responsable : connexion, menu, clients, articles, promotions, mot de passe.
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -255,15 +258,39 @@ TEST(MotDePasse, LeNouveauOuvreLaConnexionSuivante) {
     EXPECT_EQ(lancer(nouveau).sortie, session({}));
 }
 
+// Un temporaire pris par un répertoire, ou un mdp.txt en lecture seule : l'ancien reste.
 TEST(MotDePasse, EcritureImpossibleGardeLAncien) {
-    Lancement l;
-    l.donnee = boutique();
-    l.entree = CONNEXION + "13\n1\nabc\nabc\n1\n14\n";
-    l.avant = [](const std::string& rep) { mkdir((rep + "/donnee/mdp.txt.tmp").c_str(), 0755); };
-    Resultat r = lancer(l);
-    EXPECT_EQ(r.sortie, session({MDP_COMPLET + MDP_ECHEC}));
-    EXPECT_EQ(r.erreur, "Erreur lors de l'ouverture du fichier.\n");
-    EXPECT_EQ(r.fichiers, attendu(boutique(), {{"mdp.txt.tmp", "<rep>"}}));
+    struct {
+        const char* nom;
+        std::function<void(const std::string&)> avant;
+        Contenu fichiers;
+        bool sansPrivileges;
+    } cas[] = {
+        {"temporaire pris", [](const std::string& rep) { mkdir((rep + "/donnee/mdp.txt.tmp").c_str(), 0755); },
+         attendu(boutique(), {{"mdp.txt.tmp", "<rep>"}}), false},
+        {"lecture seule",
+         [](const std::string& rep) {
+             if (geteuid() == 0) {
+                 for (const auto& [nom, contenu] : lireRepertoire(rep + "/donnee"))
+                     ASSERT_EQ(chown((rep + "/donnee/" + nom).c_str(), 65534, 65534), 0);
+             }
+             ASSERT_EQ(chown((rep + "/donnee").c_str(), geteuid() == 0 ? 65534 : geteuid(), -1), 0);
+             chmod((rep + "/donnee/mdp.txt").c_str(), 0444);
+         },
+         attendu(boutique(), {}), true},
+    };
+    for (const auto& c : cas) {
+        Lancement l;
+        l.donnee = boutique();
+        l.entree = CONNEXION + "13\n1\nabc\nabc\n1\n14\n";
+        l.avant = c.avant;
+        l.sansPrivileges = c.sansPrivileges;
+        Resultat r = lancer(l);
+        EXPECT_EQ(r.sortie, session({MDP_COMPLET + MDP_ECHEC})) << c.nom;
+        EXPECT_EQ(r.erreur, "Erreur lors de l'ouverture du fichier.\n") << c.nom;
+        EXPECT_EQ(r.fichiers, c.fichiers) << c.nom;
+        EXPECT_EQ(r.inodes["mdp.txt"], r.inodesAvant["mdp.txt"]) << c.nom;
+    }
 }
 
 }  // namespace
