@@ -190,10 +190,19 @@ INSTANTIATE_TEST_SUITE_P(
                      ROUGE + "ATTENTION : Le prix d'origine de l'article 2 ne peut pas être retrouvé, modifiez-le (choix 10)." +
                      FINC + "\n"}),
             "", {{"promotion.txt", "1\t0\n"}}},
-        Cas{"promotion d un article supprime", boutiqueAvec("promotion.txt", "2\t25\n"),
-            CONNEXION + "9\n2\n8\n2\n1\n1\n6\n12\n2\n14\n",
-            session({SUPPRIMER_ARTICLE + articleSupprime(2), AJOUT, RETRAIT + RETRAIT_OK}), "",
-            {{"articles.txt", "\t 1\t  1.50\t 2.00\t 3.46\n\t 2\t  1.00\t 1.00\t 8.00\n"}, {"promotion.txt", ""}}},
+        // Les promotions de l'article supprimé partent avec lui : l'article remis garde son prix.
+        Cas{"promotions d un article supprime", boutiqueAvec("promotion.txt", "2\t25\n1\t10\n2\t30\n"),
+            CONNEXION + "9\n2\n8\n2\n1\n1\n6\n12\n2\n1\n14\n",
+            session({SUPPRIMER_ARTICLE + articleSupprime(2), AJOUT,
+                     RETRAIT + ROUGE + "ERREUR : Entrez une référence qui a une réduction ! : " + FINC + RETRAIT_OK}),
+            "", {{"articles.txt", "\t 1\t  1.50\t 2.00\t 3.84\n\t 2\t  1.00\t 1.00\t 6.00\n"}, {"promotion.txt", ""}}},
+        Cas{"retrait d une promotion de 150 d un fichier retouche",
+            boutiqueAvec("articles.txt", catalogue("8.00", "5.00", "10.00"), "promotion.txt", "2\t150\n"),
+            CONNEXION + "12\n2\n14\n",
+            session({RETRAIT + RETRAIT_OK + ROUGE +
+                     "ATTENTION : Le prix d'origine de l'article 2 ne peut pas être retrouvé, modifiez-le (choix 10)." +
+                     FINC + "\n"}),
+            "", {{"promotion.txt", ""}}},
         Cas{"rien a promouvoir ni a retirer", boutiqueAvec("articles.txt", ""), CONNEXION + "11\n12\n14\n",
             session({"", ""}),
             ROUGE + "ERREUR : Aucun article ne peut recevoir de promotion." + FINC + "\n" + ROUGE +

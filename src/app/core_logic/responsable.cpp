@@ -103,7 +103,8 @@ int ajouterArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPr
     return 0;
 }
 
-void supprimerArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique) {
+void supprimerArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique,
+                      ColInt& tRefReduc, ColInt& tReduc, int& tLogReduc) {
     if (tLogique <= 0) {
         erreur(ROUGE "ERREUR : Aucun article dans le magasin pour l'instant." FIN_COULEUR);
         return;
@@ -118,6 +119,14 @@ void supprimerArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& 
         tPrix[i] = tPrix[i + 1];
     }
     --tLogique;
+    int garde = 0;
+    for (int i = 0; i < tLogReduc; ++i) {
+        if (tRefReduc[i] == ref) continue;
+        tRefReduc[garde] = tRefReduc[i];
+        tReduc[garde] = tReduc[i];
+        ++garde;
+    }
+    tLogReduc = garde;
 }
 
 void modifierArticle(const ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int tLogique) {
@@ -165,8 +174,8 @@ void suppressionReduc(ColInt& tRefReduc, ColInt& tReduc, int& tLogReduc, const C
     --tLogReduc;
     int indexPrix = trouver_index_article(ref, tRef, tLogArticle);
     if (indexPrix < 0) return;
-    if (pourcentage == 100) {
-        // Le prix d'origine ne se déduit pas d'un prix réduit à zéro.
+    if (pourcentage >= 100) {
+        // Le prix d'origine ne se déduit pas d'un prix réduit à zéro (ni au-delà, dans un fichier retouché).
         ecriref(ROUGE "ATTENTION : Le prix d'origine de l'article %d ne peut pas être retrouvé, modifiez-le "
                       "(choix 10)." FIN_COULEUR "\n",
                 ref);

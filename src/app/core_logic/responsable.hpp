@@ -22,7 +22,10 @@ bool sauvegardeReduc(const ColInt& tRefReduc, const ColInt& tReduc, int tLogRedu
 // 0 si l'article est ajouté, -2 si le catalogue est plein.
 int ajouterArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique,
                    int tPhysique, int ref, float poids, float volume, float prix);
-void supprimerArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique);
+// Retire aussi, sans rien dire, les promotions de l'article : laissées, elles
+// feraient monter le prix d'un futur article de même référence.
+void supprimerArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique,
+                      ColInt& tRefReduc, ColInt& tReduc, int& tLogReduc);
 void modifierArticle(const ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int tLogique);
 void rechercheRefArticle(const ColInt& tRef, int ref, int& index, int tLogique);
 

@@ -175,7 +175,7 @@ void global_resp() {
             case 6: affichUnArticle(tRef, tPoids, tVol, tPrix, tLogArticle); break;
             case 7: affichArticles(tRef, tPoids, tVol, tPrix, tLogArticle); break;
             case 8: ajouterArticle(tRef, tPoids, tVol, tPrix, tLogArticle, CAPACITE, ref, poids, volume, prix); break;
-            case 9: supprimerArticle(tRef, tPoids, tVol, tPrix, tLogArticle); break;
+            case 9: supprimerArticle(tRef, tPoids, tVol, tPrix, tLogArticle, tRefReduc, tReduc, tLogReduc); break;
             case 10: modifierArticle(tRef, tPoids, tVol, tPrix, tLogArticle); break;
             case 11: creerReduc(tRefReduc, tReduc, tLogReduc, CAPACITE, tRef, tPrix, tLogArticle); break;
             case 12: suppressionReduc(tRefReduc, tReduc, tLogReduc, tRef, tPrix, tLogArticle); break;
