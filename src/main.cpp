@@ -1,3 +1,8 @@
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "app/interface/interface_client.hpp"
 #include "app/interface/interface_resp.hpp"
 #include "app/saisie.hpp"
@@ -19,7 +24,19 @@ int choixInterface() {
     return choix;
 }
 
+// Avant tout dialogue : une entrée ou une sortie standard fermée reçoit /dev/null,
+// pour qu'aucun fichier de donnee/ ne prenne sa place et ne reçoive le dialogue ;
+// un tube sans lecteur ou une limite de taille fait échouer l'écriture au lieu de
+// tuer la session avec ses changements.
+static void preparerDemarrage() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF && open("/dev/null", O_RDWR) < 0) _exit(1);
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
+}
+
 int main() {
+    preparerDemarrage();
     if (choixInterface() == 1) {
         if (affichageConnexion() == 0) global_resp();
     } else {

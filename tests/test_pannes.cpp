@@ -157,3 +157,40 @@ TEST(Pannes, TueAuHasardPendantUneLongueSession) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sortie standard (ou erreur) fermée tôt : la session va au bout, ses changements sont
+// sauvés au quitter, et aucun octet du dialogue n'atterrit dans un fichier de donnee/.
+TEST(Pannes, SortieFermeeTot) {
+    struct {
+        const char* nom;
+        void (*dansEnfant)();
+    } cas[] = {
+        {"tube sans lecteur",
+         [] {
+             int tube[2];
+             if (pipe(tube) != 0) _exit(126);
+             dup2(tube[1], 1);
+             close(tube[0]);
+             close(tube[1]);
+         }},
+        {"sortie fermee", [] { close(1); }},
+        {"erreur fermee", [] { close(2); }},
+    };
+    for (const auto& c : cas) {
+        Lancement l;
+        l.donnee = grosseBoutique();
+        l.entree = CONNEXION + "3\n500\n7\n2\n14\n";
+        l.dansEnfant = c.dansEnfant;
+        Resultat r = lancer(l);
+        EXPECT_EQ(r.statut, 0) << c.nom;
+        EXPECT_EQ(r.signal, 0) << c.nom;
+        EXPECT_EQ(r.fichiers["client.txt"], clients(60) + "500 0.00 0\n") << c.nom;
+        for (const char* nom : {"articles.txt", "client.txt", "promotion.txt"})
+            EXPECT_TRUE(lireTable(nom, r.fichiers[nom]).lisible) << c.nom << " : " << nom;
+        EXPECT_EQ(r.fichiers.size(), 4u) << c.nom;
+    }
+}
+
+}  // namespace

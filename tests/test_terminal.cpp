@@ -21,26 +21,72 @@ namespace {
 
 struct Terminal {
     int maitre = -1;
-    pid_t pid = -1;
-    std::string ecran;  // tout ce que le terminal a affiché
+    pid_t pid = -1;        // le fils du pseudo-terminal
+    pid_t programme = -1;  // le magasin lui-même (le même, sauf sous un « shell »)
+    std::string ecran;     // tout ce que le terminal a affiché
     RepertoireTemporaire rep;
 
-    Terminal() {
+    // commeUnShell : le fils joue le shell et lance le magasin dans son propre groupe
+    // au premier plan ; ce groupe n'est pas orphelin, si bien que Ctrl-Z l'arrête.
+    explicit Terminal(bool commeUnShell = false, void (*avantExec)() = nullptr) {
         mkdir((rep.chemin + "/donnee").c_str(), 0755);
         for (const auto& f : boutique()) ecrireFichier(rep.chemin + "/donnee/" + f.nom, f.contenu);
+        int tube[2];
+        if (pipe(tube) != 0) std::abort();
         pid = forkpty(&maitre, nullptr, nullptr, nullptr);
         if (pid == 0) {
+            close(tube[0]);
             if (chdir(rep.chemin.c_str()) != 0) _exit(126);
+            if (commeUnShell) {
+                pid_t g = fork();
+                if (g > 0) {
+                    setpgid(g, g);
+                    if (write(tube[1], &g, sizeof g) != sizeof g) _exit(126);
+                    int etat = 0;
+                    while (waitpid(g, &etat, 0) < 0) {
+                    }
+                    _exit(WIFEXITED(etat) ? WEXITSTATUS(etat) : 128 + WTERMSIG(etat));
+                }
+                setpgid(0, 0);
+                signal(SIGTTOU, SIG_IGN);
+                tcsetpgrp(0, getpid());
+                signal(SIGTTOU, SIG_DFL);
+            } else {
+                pid_t moi = getpid();
+                if (write(tube[1], &moi, sizeof moi) != sizeof moi) _exit(126);
+            }
+            close(tube[1]);
+            if (avantExec) avantExec();
             execl(MAGASIN, "magasin", static_cast<char*>(nullptr));
             _exit(127);
         }
+        close(tube[1]);
+        if (read(tube[0], &programme, sizeof programme) != sizeof programme) programme = -1;
+        close(tube[0]);
     }
     ~Terminal() {
+        if (programme > 0) kill(programme, SIGKILL);
         if (pid > 0) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
         if (maitre >= 0) close(maitre);
+    }
+
+    // Vrai quand le magasin est arrêté (état T de /proc), au plus 5 s d'attente.
+    bool attendreArret() {
+        for (int i = 0; i < 500; ++i) {
+            std::string stat = lireFichier("/proc/" + std::to_string(programme) + "/stat");
+            std::size_t fin = stat.rfind(')');
+            if (fin != std::string::npos && fin + 2 < stat.size() && stat[fin + 2] == 'T') return true;
+            usleep(10000);
+        }
+        return false;
+    }
+    // Attend que le programme ait rétabli l'écho.
+    bool attendreEcho() {
+        for (int i = 0; i < 500 && !echo(); ++i) usleep(10000);
+        return echo();
     }
 
     // Lit l'écran jusqu'à voir 'attendu' (ou 5 s).
@@ -138,6 +184,102 @@ TEST(Terminal, CtrlCPendantLaSaisieRetablitLEcho) {
     t.taper("\x03");
     int etat = t.finir();
     EXPECT_TRUE(WIFSIGNALED(etat) && WTERMSIG(etat) == SIGINT);
+    EXPECT_TRUE(t.echo());
+}
+
+// Les trois saisies secrètes : la connexion, le nouveau mot et sa confirmation.
+// allerA amène le terminal à la saisie n, écho coupé ; finirDepuis tape la suite.
+void allerA(Terminal& t, int n) {
+    ASSERT_TRUE(t.attendre("interface n°: "));
+    t.taper("1\n");
+    ASSERT_TRUE(t.attendre("responsable : "));
+    if (n >= 1) {
+        ASSERT_TRUE(t.attendreSansEcho());
+        t.taper("secret\n");
+        ASSERT_TRUE(t.attendre("Vous choisissez: "));
+        t.taper("13\n1\n");
+        ASSERT_TRUE(t.attendre("LETTRES\r\n\t"));
+    }
+    if (n >= 2) {
+        ASSERT_TRUE(t.attendreSansEcho());
+        t.taper("Cachette\n");
+        ASSERT_TRUE(t.attendre("le mot de passe.\r\n\t"));
+    }
+    ASSERT_TRUE(t.attendreSansEcho());
+}
+
+void finirDepuis(Terminal& t, int n) {
+    if (n == 0) {
+        t.taper("secret\n");
+        ASSERT_TRUE(t.attendre("Vous choisissez: "));
+        t.taper("13\n1\n");
+        ASSERT_TRUE(t.attendre("LETTRES\r\n\t"));
+        ASSERT_TRUE(t.attendreSansEcho());
+    }
+    if (n <= 1) {
+        t.taper("Cachette\n");
+        ASSERT_TRUE(t.attendre("le mot de passe.\r\n\t"));
+        ASSERT_TRUE(t.attendreSansEcho());
+    }
+    t.taper("Cachette\n");
+    ASSERT_TRUE(t.attendre("décalage\r\n"));
+    EXPECT_TRUE(t.echo());
+    t.taper("2\n");
+    ASSERT_TRUE(t.attendre("Vous choisissez: "));
+    t.taper("14\n");
+}
+
+// Ctrl-Z pendant chaque saisie secrète : l'écho revient pendant l'arrêt, se coupe à
+// la reprise, et le secret tapé ensuite ne s'affiche pas.
+TEST(Terminal, ArretEtRepriseAChaqueSaisieSecrete) {
+    for (int n = 0; n < 3; ++n) {
+        Terminal t(true);
+        allerA(t, n);
+        if (HasFatalFailure()) return;
+        t.taper("\x1a");
+        ASSERT_TRUE(t.attendreArret()) << "saisie " << n;
+        EXPECT_TRUE(t.echo()) << "saisie " << n;
+        kill(t.programme, SIGCONT);
+        ASSERT_TRUE(t.attendreSansEcho()) << "saisie " << n;
+        finirDepuis(t, n);
+        if (HasFatalFailure()) return;
+        int etat = t.finir();
+        EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0) << "saisie " << n;
+        EXPECT_EQ(t.ecran.find("secret"), std::string::npos) << "saisie " << n;
+        EXPECT_EQ(t.ecran.find("Cachette"), std::string::npos) << "saisie " << n;
+        EXPECT_EQ(lireFichier(t.rep.chemin + "/donnee/mdp.txt"), "Ecejgvvg 2") << "saisie " << n;
+        EXPECT_TRUE(t.echo());
+    }
+}
+
+// Ctrl-\ pendant chaque saisie secrète : le programme finit par SIGQUIT, l'écho rétabli.
+TEST(Terminal, QuitterParCtrlAntiSlashRetablitLEcho) {
+    for (int n = 0; n < 3; ++n) {
+        Terminal t;
+        allerA(t, n);
+        if (HasFatalFailure()) return;
+        t.taper("\x1c");
+        int etat = t.finir();
+        EXPECT_TRUE(WIFSIGNALED(etat) && WTERMSIG(etat) == SIGQUIT) << "saisie " << n;
+        EXPECT_TRUE(t.echo()) << "saisie " << n;
+        EXPECT_EQ(lireFichier(t.rep.chemin + "/donnee/mdp.txt"), MDP) << "saisie " << n;
+    }
+}
+
+// Lancé avec SIGINT ignoré, le programme le reste : Ctrl-C ne l'arrête pas.
+TEST(Terminal, SigintIgnoreAuDepartLeReste) {
+    Terminal t(false, [] { signal(SIGINT, SIG_IGN); });
+    ASSERT_TRUE(t.attendre("interface n°: "));
+    t.taper("1\n");
+    ASSERT_TRUE(t.attendre("responsable : "));
+    ASSERT_TRUE(t.attendreSansEcho());
+    t.taper("\x03");
+    usleep(50000);
+    t.taper("secret\n");
+    ASSERT_TRUE(t.attendre("Vous choisissez: "));
+    t.taper("14\n");
+    int etat = t.finir();
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
     EXPECT_TRUE(t.echo());
 }
 

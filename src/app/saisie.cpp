@@ -18,9 +18,15 @@ struct EntreeStandard {
     std::size_t pos = 0;
     std::size_t fin = 0;
     bool epuisee = false;
+    bool secret = false;          // un secret est en cours de lecture
+    std::size_t debutSecret = 0;  // son premier octet dans le tampon
 
     bool remplir() {
         if (epuisee) return false;
+        if (secret) {
+            explicit_bzero(tampon, fin);  // les octets du secret déjà lus
+            debutSecret = 0;
+        }
         viderSortie();
         for (;;) {
             ssize_t n = ::read(STDIN_FILENO, tampon, sizeof tampon);
@@ -48,34 +54,93 @@ bool verdict(Lu lu) {
     return lu == Lu::Ok;
 }
 
-// Echo coupé le temps d'une saisie secrète, rétabli sur toutes les sorties,
-// signaux d'interruption compris.
-struct termios reglagesSauves;
+// Echo coupé le temps d'une saisie secrète, rétabli sur toutes les sorties :
+// un signal qui termine rend le terminal (et jette ce qui a été tapé sans être
+// lu), un arrêt (Ctrl-Z) le rend aussi, et la reprise coupe l'écho de nouveau.
+// Les gestionnaires n'appellent que des fonctions sûres dans un signal.
+struct termios reglagesSauves, reglagesSansEcho;
 volatile sig_atomic_t echoCoupe = 0;
-const int signauxSurveilles[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction anciensGestes[3];
+const int signauxFin[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+const int signauxArret[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr int NB_SIGNAUX = 8;
+const int signauxSurveilles[NB_SIGNAUX] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
+struct sigaction anciensGestes[NB_SIGNAUX];
+bool installe[NB_SIGNAUX];
 
-void retablirSurSignal(int sig) {
-    if (echoCoupe) tcsetattr(STDIN_FILENO, TCSANOW, &reglagesSauves);
+// Seul le groupe au premier plan touche au terminal : après bg, rien ne s'arrête.
+bool auPremierPlan() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+bool estDans(int sig, const int* liste, int n) {
+    for (int i = 0; i < n; ++i)
+        if (liste[i] == sig) return true;
+    return false;
+}
+
+// Remet l'action par défaut, débloque et relance le signal.
+void relancerParDefaut(int sig) {
     struct sigaction parDefaut {};
     parDefaut.sa_handler = SIG_DFL;
     sigemptyset(&parDefaut.sa_mask);
     sigaction(sig, &parDefaut, nullptr);
+    sigset_t lui;
+    sigemptyset(&lui);
+    sigaddset(&lui, sig);
+    sigprocmask(SIG_UNBLOCK, &lui, nullptr);
     raise(sig);
+}
+
+void surSignal(int sig);
+
+struct sigaction gesteSurveillance() {
+    struct sigaction geste {};
+    geste.sa_handler = surSignal;
+    geste.sa_flags = SA_RESTART;  // la lecture reprend après un arrêt
+    sigemptyset(&geste.sa_mask);
+    for (int autre : signauxSurveilles) sigaddset(&geste.sa_mask, autre);
+    return geste;
+}
+
+void surSignal(int sig) {
+    if (sig == SIGCONT) {
+        if (echoCoupe && auPremierPlan()) tcsetattr(STDIN_FILENO, TCSANOW, &reglagesSansEcho);
+        return;
+    }
+    if (echoCoupe && auPremierPlan()) {
+        if (estDans(sig, signauxFin, 4)) tcflush(STDIN_FILENO, TCIFLUSH);
+        tcsetattr(STDIN_FILENO, TCSANOW, &reglagesSauves);
+    }
+    relancerParDefaut(sig);
+    if (estDans(sig, signauxArret, 3)) {
+        // Reprise : le gestionnaire revient pour le prochain arrêt.
+        struct sigaction geste = gesteSurveillance();
+        sigaction(sig, &geste, nullptr);
+    }
+}
+
+// Un signal ignoré au départ le reste : aucun gestionnaire pour lui.
+void surveillerSignaux() {
+    struct sigaction geste = gesteSurveillance();
+    for (int i = 0; i < NB_SIGNAUX; ++i) {
+        installe[i] = sigaction(signauxSurveilles[i], nullptr, &anciensGestes[i]) == 0 &&
+                      anciensGestes[i].sa_handler != SIG_IGN;
+        if (installe[i]) sigaction(signauxSurveilles[i], &geste, nullptr);
+    }
+}
+
+void rendreSignaux() {
+    for (int i = 0; i < NB_SIGNAUX; ++i)
+        if (installe[i]) sigaction(signauxSurveilles[i], &anciensGestes[i], nullptr);
 }
 
 bool couperEcho() {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &reglagesSauves) != 0) return false;
-    struct sigaction geste {};
-    geste.sa_handler = retablirSurSignal;
-    sigemptyset(&geste.sa_mask);
-    for (int i = 0; i < 3; ++i) sigaction(signauxSurveilles[i], &geste, &anciensGestes[i]);
-    struct termios sansEcho = reglagesSauves;
-    sansEcho.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    reglagesSansEcho = reglagesSauves;
+    reglagesSansEcho.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    surveillerSignaux();
     echoCoupe = 1;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &sansEcho) != 0) {
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &reglagesSansEcho) != 0) {
         echoCoupe = 0;
-        for (int i = 0; i < 3; ++i) sigaction(signauxSurveilles[i], &anciensGestes[i], nullptr);
+        rendreSignaux();
         return false;
     }
     return true;
@@ -84,7 +149,18 @@ bool couperEcho() {
 void retablirEcho() {
     tcsetattr(STDIN_FILENO, TCSANOW, &reglagesSauves);
     echoCoupe = 0;
-    for (int i = 0; i < 3; ++i) sigaction(signauxSurveilles[i], &anciensGestes[i], nullptr);
+    rendreSignaux();
+}
+
+// À partir d'ici, les octets lus sont un secret : effacerSecret les efface du tampon.
+void commencerSecret() {
+    entree.secret = true;
+    entree.debutSecret = entree.pos;
+}
+void effacerSecret() {
+    if (entree.pos > entree.debutSecret)
+        explicit_bzero(entree.tampon + entree.debutSecret, entree.pos - entree.debutSecret);
+    entree.secret = false;
 }
 
 void garder(char* dest, std::size_t capacite, std::size_t& longueur, int c) {
@@ -122,10 +198,12 @@ void lireMotSecret(char* mot, std::size_t capacite, std::size_t& longueur) {
     longueur = 0;
     Lu lu = sauterBlancs(entree);
     if (lu == Lu::Ok) {
+        commencerSecret();
         for (int c = entree.voir(); c >= 0 && !estBlanc(c); c = entree.voir()) {
             garder(mot, capacite, longueur, c);
             entree.prendre();
         }
+        effacerSecret();
     }
     if (coupe) retablirEcho();
     if (lu == Lu::Fin) arretFinEntree();
@@ -137,10 +215,12 @@ void lireLigneSecrete(char* ligne, std::size_t capacite, std::size_t& longueur) 
     longueur = 0;
     bool vide = entree.voir() < 0;
     if (!vide) {
+        commencerSecret();
         for (int c = entree.voir(); c >= 0 && c != '\n'; c = entree.voir()) {
             garder(ligne, capacite, longueur, c);
             entree.prendre();
         }
+        effacerSecret();
         if (entree.voir() == '\n') entree.prendre();
     }
     if (coupe) {

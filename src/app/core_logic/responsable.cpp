@@ -218,11 +218,17 @@ int decodageMDP(char* mdpEnter, std::size_t longueur) {
     char enregistre[TAILLE_MDP + 1];
     std::size_t longueurEnregistre = 0;
     int decalage = 0;
-    if (!lireMotDePasseEnregistre(enregistre, longueurEnregistre, decalage)) return -1;
-    if (longueur > TAILLE_MDP) return -2;
-    dechiffrerCesar(mdpEnter, longueur, decalage);
-    if (longueur != longueurEnregistre || std::memcmp(enregistre, mdpEnter, longueur) != 0) return -2;
-    return 0;
+    if (!lireMotDePasseEnregistre(enregistre, longueurEnregistre, decalage)) {
+        explicit_bzero(enregistre, sizeof enregistre);
+        return -1;
+    }
+    bool juste = longueur <= TAILLE_MDP;
+    if (juste) {
+        dechiffrerCesar(mdpEnter, longueur, decalage);
+        juste = longueur == longueurEnregistre && std::memcmp(enregistre, mdpEnter, longueur) == 0;
+    }
+    explicit_bzero(enregistre, sizeof enregistre);
+    return juste ? 0 : -2;
 }
 
 int enregistrerMotDePasse(char* mdp, std::size_t longueur, int decalage) {

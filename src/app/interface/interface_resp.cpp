@@ -1,5 +1,7 @@
 #include "app/interface/interface_resp.hpp"
 
+#include <cstring>
+
 #include "app/core_logic/responsable.hpp"
 #include "app/saisie.hpp"
 #include "app/sortie.hpp"
@@ -86,6 +88,7 @@ int affichageConnexion() {
     std::size_t longueur = 0;
     lireLigneSecrete(mdpEnter, TAILLE_MDP, longueur);
     int verif = decodageMDP(mdpEnter, longueur);
+    explicit_bzero(mdpEnter, sizeof mdpEnter);
     if (verif == 0) {
         ecrire("+--------------------------------------------+\n"
                "|| Mot de passe correct, bienvenue patron ! ||\n"
@@ -383,6 +386,7 @@ void affichModifMDP() {
     std::size_t longueur = 0;
     lireMotSecret(newMDP, TAILLE_MDP, longueur);
     if (longueur > TAILLE_MDP) {
+        explicit_bzero(newMDP, sizeof newMDP);
         ecrire("\t /!/ Mot de passe trop long /!/ \n");
         return;
     }
@@ -396,7 +400,10 @@ void affichModifMDP() {
         ecrire("\t Veuillez entrer un nombre valide : ");
         viderLigne();
     }
-    if (verifModifMDP(newMDP, longueur, confirmMDP, longueurConfirm, decalage) == 0)
+    int resultat = verifModifMDP(newMDP, longueur, confirmMDP, longueurConfirm, decalage);
+    explicit_bzero(newMDP, sizeof newMDP);
+    explicit_bzero(confirmMDP, sizeof confirmMDP);
+    if (resultat == 0)
         ecrire("\t" VERT "Mot de passe modifié avec succès!" FIN_COULEUR "\n");
     else
         ecrire("\t/!/ Erreur lors du changement de mot de passe. /!/\n");
