@@ -133,12 +133,20 @@ static pid_t lancerParFork(const Lancement& l, const std::string& rep, int entre
     if (pid == 0) {
         dup2(entree[0], 0);
         dup2(sortie[1], 1);
-        dup2(erreur[1], 2);
+        dup2(l.unSeulTube ? sortie[1] : erreur[1], 2);
         for (int fd : {entree[0], entree[1], sortie[0], sortie[1], erreur[0], erreur[1]}) close(fd);
         if (chdir(rep.c_str()) != 0) _exit(126);
         signal(SIGPIPE, SIG_DFL);
         if (l.dansEnfant) l.dansEnfant();
         if (l.sansPrivileges) quitterRoot();
+        if (!l.devant.empty()) {
+            std::vector<char*> args;
+            for (const auto& a : l.devant) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(const_cast<char*>(programme.c_str()));
+            args.push_back(nullptr);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
         execv(programme.c_str(), const_cast<char* const*>(ARGUMENTS));
         _exit(127);
     }
@@ -184,7 +192,8 @@ Resultat lancer(const Lancement& l) {
 
     int entree[2], sortie[2], erreur[2];
     if (pipe(entree) != 0 || pipe(sortie) != 0 || pipe(erreur) != 0) std::abort();
-    pid_t pid = l.dansEnfant || l.sansPrivileges ? lancerParFork(l, rep.chemin, entree, sortie, erreur)
+    bool parFork = l.dansEnfant || l.sansPrivileges || !l.devant.empty() || l.unSeulTube;
+    pid_t pid = parFork ? lancerParFork(l, rep.chemin, entree, sortie, erreur)
                              : lancerParSpawn(rep.chemin, entree, sortie, erreur);
     if (pid < 0) std::abort();
     close(entree[0]);
@@ -199,6 +208,7 @@ Resultat lancer(const Lancement& l) {
         entree[1] = -1;
     }
     auto limite = std::chrono::steady_clock::now() + std::chrono::duration<double>(l.delai);
+    auto debutLecture = std::chrono::steady_clock::now() + std::chrono::duration<double>(l.retardLecture);
     bool sortieOuverte = true, erreurOuverte = true;
     while (sortieOuverte || erreurOuverte) {
         auto reste = std::chrono::duration_cast<std::chrono::nanoseconds>(limite - std::chrono::steady_clock::now());
@@ -210,7 +220,14 @@ Resultat lancer(const Lancement& l) {
         pollfd fds[3];
         int n = 0;
         int iSortie = -1, iErreur = -1, iEntree = -1;
-        if (sortieOuverte) { fds[n] = {sortie[0], POLLIN, 0}; iSortie = n++; }
+        auto retard = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            debutLecture - std::chrono::steady_clock::now());
+        if (retard.count() > 0) {
+            if (retard < reste) reste = retard;  // la sortie reste pleine jusque-là
+        } else if (sortieOuverte) {
+            fds[n] = {sortie[0], POLLIN, 0};
+            iSortie = n++;
+        }
         if (erreurOuverte) { fds[n] = {erreur[0], POLLIN, 0}; iErreur = n++; }
         if (entree[1] >= 0) { fds[n] = {entree[1], POLLOUT, 0}; iEntree = n++; }
         // ppoll : une échéance à la microseconde près, pour tuer le programme à un instant choisi

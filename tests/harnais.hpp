@@ -27,6 +27,9 @@ struct Lancement {
     std::function<void(const std::string&)> avant;   // prépare le répertoire (chemin absolu)
     std::function<void()> dansEnfant;                 // juste avant exec, dans le processus fils
     bool sansPrivileges = false;                      // sous root : lancé en nobody, sur sa propre copie
+    std::vector<std::string> devant;                  // une commande qui lance le programme (strace ...)
+    bool unSeulTube = false;                          // l'erreur sur le tube de la sortie
+    double retardLecture = 0;                         // secondes avant de lire la sortie
     double delai = 10.0;                              // secondes
 };
 

@@ -258,6 +258,60 @@ INSTANTIATE_TEST_SUITE_P(
                  "", "21.27")),
     [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
 
+// Un client 9 à la cagnotte vide, des articles à petits prix.
+const std::string CLIENTS_9 = "7 12.50 0\n8 0.00 1\n9 0.00 0\n";
+const std::string PETITS_PRIX = "5 1 1 0.05\n6 1 1 0.13\n";
+const std::string L5 = "5\t 1\t 1.00\t 1.00\t 0.05\t 1.00\t 1.00\t 0.05\n";
+const std::string L6 = "6\t 1\t 1.00\t 1.00\t 0.13\t 1.00\t 1.00\t 0.13\n";
+
+// Les 10 % de la cagnotte se calculent en double : en float, le crédit de 0.05 €
+// donnerait 0.01, et le retrait de la ligne à 0.13 € laisserait 0.00 au lieu de -0.00.
+INSTANTIATE_TEST_SUITE_P(
+    Precision, Client,
+    testing::Values(
+        Cas{"credit de 10 pour cent en double", boutiqueAvec("articles.txt", PETITS_PRIX, "client.txt", CLIENTS_9),
+            "2\n9\n0\n100\n100\n3\n5\n1\n9\n",
+            CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT + REF + QTE + contenu("5 ") + RECAP_TETE + L5 +
+                totaux("0.05", "0.00", "1.00", "1.00") + MENU_CLIENT + AU_REVOIR,
+            "", {{"client.txt", "7 12.50 0\n8 0.00 1\n9 0.00 0\n"}}},
+        Cas{"debit de 10 pour cent en double", boutiqueAvec("articles.txt", PETITS_PRIX, "client.txt", CLIENTS_9),
+            "2\n9\n0\n100\n100\n3\n6\n1\n4\n6\n9\n",
+            CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT + REF + QTE + contenu("6 ") + RECAP_TETE + L6 +
+                totaux("0.13", "0.01", "1.00", "1.00") + MENU_CLIENT + REF_SUPPR + SUPPRIME + RECAP_TETE +
+                totaux("0.00", "-0.00", "0.00", "0.00") + MENU_CLIENT + AU_REVOIR,
+            "", {{"client.txt", "7 12.50 0\n8 0.00 1\n9 -0.00 0\n"}}}),
+    [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
+
+// Seuils de la caisse.
+const std::string BUDGET_15_50 = "Dépassement du budget autorisé de 15.50 euros.\n";
+INSTANTIATE_TEST_SUITE_P(
+    Seuils, Client,
+    testing::Values(
+        // 30 € pour un budget de 14.50 : l'excès égale tout juste la cagnotte de 15.50.
+        paiement("exces egal a la cagnotte",
+                 achat("7", "14.5", "100", "100",
+                       {{"2 3", L2x3 + totaux("30.00", "15.50", "3.00", "1.50") + "Attention : \n" + BUDGET_15_50}}),
+                 "0\n",
+                 totauxPaiement("30.00", "14.50", "3.00", "1.50") + "Cagnotte totale : 15.50 euros\nAttention : " +
+                     BUDGET_15_50 +
+                     "Vous ne pourrez pas payer, mais vous avez suffisamment dans votre cagnotte pour déduire le "
+                     "prix.\n" +
+                     DEDUIRE + NON_EFFECTUE,
+                 "", "15.50"),
+        paiement("budget au dela des float", achat("7", "1e39", "100", "100", {{"1 2", R1x2_7}}), "0\n",
+                 totauxPaiement("6.92", "inf", "4.00", "3.00") + "Cagnotte totale : 13.19 euros\n" + DEDUIRE + EFFECTUE,
+                 "", "13.19"),
+        // Un statut 2 (fichier retouché) : ni suspendu ni actif, pas de ligne de cagnotte.
+        [] {
+            Achat a = achat("9", "", "100", "100", {{"1 2", L1x2 + totaux("6.92", "5.69", "4.00", "3.00")}});
+            return Cas{"statut 2 sans ligne de cagnotte", boutiqueAvec("client.txt", "7 12.50 0\n9 5.00 2\n"),
+                       a.entree + "0\n9\n",
+                       a.sortie + totauxPaiement("6.92", "", "4.00", "3.00") + DEDUIRE + EFFECTUE + MENU_CLIENT +
+                           AU_REVOIR,
+                       "", {{"client.txt", "7 12.50 0\n9 5.69 2\n"}}};
+        }()),
+    [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
+
 TEST(Panier, PleinACentLignes) {
     Achat a = achat("7", "", "100", "100", {});
     std::string entree = a.entree.substr(0, a.entree.size() - 2);  // sans le paiement

@@ -135,6 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
                                          "\t 3\t\t  -0.00\t\t  2.00\t\t  3.46\n\n"}),
             ROUGE + "ERREUR : Article déjà présent. Veuillez entrer une référence valide :" + FINC + " ",
             {{"articles.txt", ARTICLES + "\t 3\t  -0.00\t 2.00\t 3.46\n"}}},
+        // Sans fichier au départ : la ligne ajoutée est dans le fichier créé au quitter.
+        Cas{"catalogue absent puis un article", boutiqueSans("articles.txt"), CONNEXION + "8\n5\n1\n2\n3\n14\n",
+            session({AJOUT}), "fopen: No such file or directory\n",
+            {{"articles.txt", "\t 5\t  1.00\t 2.00\t 3.00\n"}}},
+        Cas{"clients absents puis un client", boutiqueSans("client.txt"), CONNEXION + "3\n42\n14\n",
+            session({"Veuillez entrer le numéro du nouveau client : "}), "fopen: No such file or directory\n",
+            {{"client.txt", "42 0.00 0\n"}}},
         Cas{"ajout a un catalogue plein", boutiqueAvec("articles.txt", lignesArticles(100)),
             CONNEXION + "8\n101\n1\n1\n1\n14\n", session({AJOUT}), "Tableau plein !"},
         Cas{"ajout au 99e article le remplit", boutiqueAvec("articles.txt", lignesArticles(99)),
@@ -203,6 +210,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "ATTENTION : Le prix d'origine de l'article 2 ne peut pas être retrouvé, modifiez-le (choix 10)." +
                      FINC + "\n"}),
             "", {{"promotion.txt", ""}}},
+        // Le prix réduit se forme en float, étape par étape (en double : 0.05).
+        Cas{"prix reduit en simple precision", boutiqueAvec("articles.txt", "5 1 1 0.05\n"),
+            CONNEXION + "11\n5\n10\n14\n", session({PROMO + PROMO_OK}), "",
+            {{"articles.txt", "\t 5\t  1.00\t 1.00\t 0.04\n"}, {"promotion.txt", "5\t10\n"}}},
+        // Le prix rendu se calcule en double : en float, 0.01 à 3 % revient à 0.00999999978,
+        // et la promotion suivante de 50 % donne 0.00.
+        Cas{"prix rendu en double precision", boutiqueAvec("articles.txt", "5 1 1 0.01\n"),
+            CONNEXION + "11\n5\n3\n12\n5\n11\n5\n50\n14\n",
+            session({PROMO + PROMO_OK, RETRAIT + RETRAIT_OK, PROMO + PROMO_OK}), "",
+            {{"articles.txt", "\t 5\t  1.00\t 1.00\t 0.01\n"}, {"promotion.txt", "5\t50\n"}}},
         Cas{"rien a promouvoir ni a retirer", boutiqueAvec("articles.txt", ""), CONNEXION + "11\n12\n14\n",
             session({"", ""}),
             ROUGE + "ERREUR : Aucun article ne peut recevoir de promotion." + FINC + "\n" + ROUGE +
@@ -244,6 +261,12 @@ INSTANTIATE_TEST_SUITE_P(
         Cas{"confirmation differente", boutique(), CONNEXION + "13\n1\nabc\nabC\n1\n13\n1\nabc\nabcdefghijklmnopqrstuv\n1\n14\n",
             session({MDP_COMPLET + MDP_ECHEC, MDP_COMPLET + MDP_ECHEC}),
             "\tLes mot de passe ne sont pas identiques !\n\tLes mot de passe ne sont pas identiques !\n"},
+        // Fin de l'entrée à chacune des quatre questions : arrêt aussitôt, mdp.txt intact.
+        Cas{"fin a la question oui non", boutique(), CONNEXION + "13\n", ENTREE_RESP + MDP_DEBUT, FIN_ENTREE},
+        Cas{"fin au nouveau mot", boutique(), CONNEXION + "13\n1\n", ENTREE_RESP + MDP_DEBUT + MDP_NOUVEAU, FIN_ENTREE},
+        Cas{"fin a la confirmation", boutique(), CONNEXION + "13\n1\nabc\n",
+            ENTREE_RESP + MDP_DEBUT + MDP_NOUVEAU + MDP_ENCORE, FIN_ENTREE},
+        Cas{"fin au decalage", boutique(), CONNEXION + "13\n1\nabc\nabc\n", ENTREE_RESP + MDP_COMPLET, FIN_ENTREE},
         Cas{"changement garde malgre la fin de l entree", boutique(), CONNEXION + "3\n9\n13\n1\nabc\nabc\n1\n",
             ENTREE_RESP + "Veuillez entrer le numéro du nouveau client : " + MENU_RESP + MDP_COMPLET + MDP_SUCCES +
                 MENU_RESP,
