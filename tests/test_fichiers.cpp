@@ -1,7 +1,12 @@
 // Fichiers de données : lecture tolérante, capacité, copie de secours,
 // réécriture dans les formats, sauvegarde qui n'abîme jamais l'ancien fichier.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -71,7 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
             QUITTER, SORTIE_QUITTER, avertissement("client.txt"),
             {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak", CLIENT_GRAND}}},
         Cas{"groupe incomplet a la fin", boutiqueAvec("promotion.txt", "5 10\n6"), QUITTER, SORTIE_QUITTER,
-            avertissement("promotion.txt"), {{"promotion.txt", "5\t10\n"}, {"promotion.txt.bak", "5 10\n6"}}}),
+            avertissement("promotion.txt"), {{"promotion.txt", "5\t10\n"}, {"promotion.txt.bak", "5 10\n6"}}},
+        Cas{"article incomplet a la fin", boutiqueAvec("articles.txt", ARTICLES + "\t 3\t  1.00\t 1.00\n"), QUITTER,
+            SORTIE_QUITTER, avertissement("articles.txt"),
+            {{"articles.txt", ARTICLES}, {"articles.txt.bak", ARTICLES + "\t 3\t  1.00\t 1.00\n"}}},
+        Cas{"client incomplet a la fin", boutiqueAvec("client.txt", CLIENTS + "9 1.00\n"), QUITTER, SORTIE_QUITTER,
+            avertissement("client.txt"), {{"client.txt", CLIENTS}, {"client.txt.bak", CLIENTS + "9 1.00\n"}}}),
     [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
 
 // Une sauvegarde qui échoue laisse l'ancien fichier entier et ne laisse rien derrière elle.
@@ -109,17 +119,117 @@ TEST(Sauvegarde, EchecGardeLAncienFichier) {
     }
 }
 
-TEST(Sauvegarde, GardeLesDroitsDuFichierRemplace) {
+// Un fichier remplacé garde ses droits ; un nouveau prend 0666 moins le umask.
+TEST(Sauvegarde, DroitsDesFichiers) {
+    for (mode_t masque : {027, 0, 002}) {
+        Lancement l;
+        l.donnee = boutiqueSans("promotion.txt");
+        l.entree = QUITTER;
+        l.avant = [](const std::string& rep) { chmod((rep + "/donnee/client.txt").c_str(), 0640); };
+        l.dansEnfant = [masque] { umask(masque); };
+        Resultat r = lancer(l);
+        EXPECT_EQ(r.erreur, "Problème ouverture fichier") << masque;
+        EXPECT_EQ(r.droits["client.txt"], 0640u) << masque;
+        EXPECT_EQ(r.droits["articles.txt"], 0644u) << masque;
+        EXPECT_EQ(r.droits["promotion.txt"], 0666u & ~masque) << masque;
+    }
+}
+
+// La copie de secours d'une table 0600 n'est pas lisible par d'autres ; une copie
+// déjà là garde ses droits.
+TEST(Sauvegarde, DroitsDeLaCopieDeSecours) {
+    for (bool dejaLa : {false, true}) {
+        Lancement l;
+        l.donnee = boutiqueAvec("client.txt", "7 12.50 0\nx\n");
+        if (dejaLa) l.donnee.push_back({"client.txt.bak", "ancienne copie"});
+        l.entree = QUITTER;
+        l.avant = [dejaLa](const std::string& rep) {
+            chmod((rep + "/donnee/client.txt").c_str(), 0600);
+            if (dejaLa) chmod((rep + "/donnee/client.txt.bak").c_str(), 0640);
+        };
+        l.dansEnfant = [] { umask(0); };
+        Resultat r = lancer(l);
+        EXPECT_EQ(r.fichiers["client.txt.bak"], "7 12.50 0\nx\n");
+        EXPECT_EQ(r.droits["client.txt.bak"], dejaLa ? 0640u : 0600u) << dejaLa;
+    }
+}
+
+// Un temporaire laissé par un lancement tué, plus long que le nouveau contenu :
+// le fichier sauvé n'en garde aucune traîne.
+TEST(Sauvegarde, TemporaireLaisseSansTraine) {
     Lancement l;
-    l.donnee = boutiqueSans("promotion.txt");
+    l.donnee = boutique();
     l.entree = QUITTER;
-    l.avant = [](const std::string& rep) { chmod((rep + "/donnee/client.txt").c_str(), 0640); };
-    l.dansEnfant = [] { umask(027); };
+    l.avant = [](const std::string& rep) {
+        ecrireFichier(rep + "/donnee/client.txt.tmp", std::string(4000, 'x'));
+    };
     Resultat r = lancer(l);
-    EXPECT_EQ(r.erreur, "Problème ouverture fichier");
-    EXPECT_EQ(r.droits["client.txt"], 0640u);    // remplacé : ses droits restent
-    EXPECT_EQ(r.droits["articles.txt"], 0644u);  // remplacé : 0644 au départ
-    EXPECT_EQ(r.droits["promotion.txt"], 0640u);  // nouveau : 0666 moins le umask
+    EXPECT_EQ(r.erreur, "");
+    EXPECT_EQ(r.fichiers, attendu(boutique(), {}));
+}
+
+// Sous strace : chaque temporaire est vidé sur le disque (fsync) avant d'être renommé.
+TEST(Sauvegarde, TemporaireSurLeDisqueAvantLeRenommage) {
+    if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace absent";
+    RepertoireTemporaire trace;
+    std::string journal = trace.chemin + "/appels";
+    Lancement l;
+    l.donnee = boutique();
+    l.entree = "1\nsecret\n3\n42\n13\n1\nabc\nabc\n1\n14\n";
+    l.devant = {"strace", "-qq", "-f", "-e", "trace=openat,open,fsync,fdatasync,rename,renameat,renameat2", "-o",
+                journal};
+    Resultat r = lancer(l);
+    ASSERT_EQ(r.statut, 0) << r.erreur;
+    std::map<std::string, std::string> descripteurs;  // fd -> temporaire ouvert
+    std::map<std::string, bool> surLeDisque;
+    int renommages = 0;
+    std::istringstream lignes(lireFichier(journal));
+    for (std::string ligne; std::getline(lignes, ligne);) {
+        std::size_t tmp = ligne.find(".tmp\"");
+        std::size_t egal = ligne.rfind(" = ");
+        if (ligne.find("open") != std::string::npos && tmp != std::string::npos && egal != std::string::npos) {
+            std::size_t debut = ligne.rfind('"', tmp) + 1;
+            descripteurs[ligne.substr(egal + 3)] = ligne.substr(debut, tmp + 4 - debut);
+        } else if (ligne.find("fsync(") != std::string::npos) {
+            std::size_t p = ligne.find("fsync(") + 6;
+            std::string fd = ligne.substr(p, ligne.find(')', p) - p);
+            if (descripteurs.count(fd)) surLeDisque[descripteurs[fd]] = true;
+        } else if (ligne.find("rename") != std::string::npos && tmp != std::string::npos) {
+            std::size_t debut = ligne.rfind('"', tmp) + 1;
+            std::string nom = ligne.substr(debut, tmp + 4 - debut);
+            EXPECT_TRUE(surLeDisque[nom]) << nom << " renommé avant son fsync";
+            ++renommages;
+        }
+    }
+    EXPECT_EQ(renommages, 4);  // le mot de passe, puis les trois tables
+}
+
+// Sortie et erreur sur un seul tube : le message d'un fichier absent, écrit alors que
+// la sortie n'a pas encore été vidée par une lecture, arrive à sa place.
+TEST(Flux, SortieEtErreurSurUnSeulTube) {
+    Lancement l;
+    l.donnee = boutiqueSans("articles.txt");
+    l.entree = "2\n7\n0\n100\n100\n9\n";
+    l.unSeulTube = true;
+    Resultat r = lancer(l);
+    EXPECT_EQ(r.sortie, CHOIX_CLIENT + FOPEN_ABSENT + SESSION_SANS_BUDGET + MENU_CLIENT + "Au revoir !\n");
+}
+
+// Une sortie non bloquante qui se remplit (EAGAIN) puis se vide : rien n'est perdu.
+TEST(Flux, SortieQuiCalePuisRepart) {
+    Lancement l;
+    l.donnee = boutique();
+    l.entree = "2\n7\n0\n100\n100\n";
+    for (int i = 0; i < 400; ++i) l.entree += "2\n";
+    l.entree += "9\n";
+    Resultat attendu = lancer(l);
+    ASSERT_GT(attendu.sortie.size(), 200000u);
+    l.dansEnfant = [] { fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK); };
+    l.retardLecture = 0.3;
+    Resultat r = lancer(l);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.sortie.size(), attendu.sortie.size());
+    EXPECT_TRUE(r.sortie == attendu.sortie);
 }
 
 }  // namespace
