@@ -1,9 +1,11 @@
-# Raccourcis : make (construire), make run (démo), make test (tous les tests), make bench (mesures), make fuzz (libFuzzer).
+# Raccourcis : make (construire), make run (démo), make test (tous les tests), make san (les tests
+# sous sanitizers), make bench (mesures), make fuzz (libFuzzer), make paquet (paquet Debian),
+# make format (mise en forme des sources).
 BUILD ?= build
 GENERATEUR ?= ../shared/bench/gen_bench.py
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test bench fuzz clean
+.PHONY: all build run test san bench fuzz paquet format clean
 
 all: build
 
@@ -11,19 +13,32 @@ build:
 	cmake -S . -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-# La démo garde ses changements d'un lancement à l'autre : donnee/ n'est copiée qu'une fois.
-run: build
+# Seul le programme est construit, sans bruit (les erreurs de construction restent affichées).
+# La démo garde ses changements d'un lancement à l'autre : donnee/ n'est copiée qu'une fois ;
+# rm -rf $(BUILD)/demo la remet à neuf.
+run:
+	@mkdir -p $(BUILD)
+	@{ cmake -S . -B $(BUILD) && cmake --build $(BUILD) -j $(JOBS) --target magasin; } >$(BUILD)/construction.log 2>&1 \
+	  || { cat $(BUILD)/construction.log; exit 1; }
 	@mkdir -p $(BUILD)/demo
-	@if [ ! -d $(BUILD)/demo/donnee ]; then cp -r exemple/donnee $(BUILD)/demo/donnee; fi
-	cd $(BUILD)/demo && ../magasin
+	@if [ ! -d $(BUILD)/demo/donnee ]; then cp -r exemple/demo/donnee $(BUILD)/demo/donnee; fi
+	@cd $(BUILD)/demo && ../magasin
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Les tests sous AddressSanitizer et UndefinedBehaviorSanitizer, comme l'intégration continue.
+SAN_SESSIONS ?= 10000
+san:
+	cmake --preset sanitizers -DMAGASIN_FUZZ_SESSIONS=$(SAN_SESSIONS) >/dev/null
+	cmake --build build-san -j $(JOBS)
+	cd build-san && ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
 # Configuration de production, mesurée sur la charge de référence, chaque chiffre à côté de son budget.
 bench:
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMAGASIN_TESTS=OFF >/dev/null
-	cmake --build build-release -j $(JOBS)
+	cmake --build build-release -j $(JOBS) --target magasin lanceur_mesure
 	python3 bench/mesurer.py build-release/magasin build-release/lanceur_mesure $(GENERATEUR)
 
 # Les chargeurs sous libFuzzer (clang), une minute, à partir du corpus des tests.
@@ -37,5 +52,15 @@ fuzz:
 	  build-fuzz/corpus tests/corpus/chargeurs >build-fuzz/fuzz.log 2>&1 || { tail -40 build-fuzz/fuzz.log; exit 1; }
 	@grep -E '^#[0-9]+[[:space:]]+DONE' build-fuzz/fuzz.log
 
+# Le paquet Debian, fait de l'installation de production : build-paquet/magasin_*.deb.
+paquet:
+	cmake -S . -B build-paquet -DCMAKE_BUILD_TYPE=Release -DMAGASIN_TESTS=OFF >/dev/null
+	cmake --build build-paquet -j $(JOBS) --target magasin
+	cd build-paquet && cpack -G DEB >/dev/null
+	@ls build-paquet/magasin_*.deb
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
+
 clean:
-	rm -rf $(BUILD) build-release build-san build-fuzz
+	rm -rf $(BUILD) build-release build-san build-fuzz build-paquet

@@ -17,7 +17,9 @@ SESSIONS = [
     # nom, entrée, budget en instructions
     ("client", "client.in", 145_000_000),
     ("responsable", "manager.in", 210_000_000),
-    ("démarrage", None, 800_000),
+    # les deux démarrages : "2" puis la fin de l'entrée, et "1", un mauvais mot de passe, la fin
+    ("démarrage", b"2", 250_000),
+    ("refus", b"1\nfaux\n", 80_000),
 ]
 
 
@@ -30,8 +32,8 @@ def preparer(charge, lancement):
 
 
 def entree(charge, fichier):
-    if fichier is None:
-        return b"2"  # choix du client, puis la fin de l'entrée
+    if isinstance(fichier, bytes):
+        return fichier  # l'entrée elle-même
     with open(os.path.join(charge, fichier), "rb") as f:
         return f.read()
 

@@ -176,7 +176,8 @@ TEST(Sauvegarde, TemporaireSurLeDisqueAvantLeRenommage) {
     Lancement l;
     l.donnee = boutique();
     l.entree = "1\nsecret\n3\n42\n13\n1\nabc\nabc\n1\n14\n";
-    l.devant = {"strace", "-qq", "-f", "-e", "trace=openat,open,fsync,fdatasync,rename,renameat,renameat2", "-o",
+    // LeakSanitizer ne fonctionne pas sous ptrace : seule la recherche de fuites est coupée.
+    l.devant = {"env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "strace", "-qq", "-f", "-e", "trace=openat,open,fsync,fdatasync,rename,renameat,renameat2", "-o",
                 journal};
     Resultat r = lancer(l);
     ASSERT_EQ(r.statut, 0) << r.erreur;
