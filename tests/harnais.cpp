@@ -1,20 +1,20 @@
 #include "harnais.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <grp.h>
 #include <fstream>
-#include <poll.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #ifndef MAGASIN
 #error "MAGASIN doit donner le chemin du programme à tester"
@@ -44,9 +44,8 @@ void supprimerArbre(const std::string& chemin) {
 
 RepertoireTemporaire::RepertoireTemporaire() {
     struct stat st;
-    std::string base = (stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0)
-                           ? "/dev/shm"
-                           : "/tmp";
+    std::string base =
+        (stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0) ? "/dev/shm" : "/tmp";
     std::string modele = base + "/magasin-test-XXXXXX";
     std::vector<char> tampon(modele.begin(), modele.end());
     tampon.push_back('\0');
@@ -194,7 +193,7 @@ Resultat lancer(const Lancement& l) {
     if (pipe(entree) != 0 || pipe(sortie) != 0 || pipe(erreur) != 0) std::abort();
     bool parFork = l.dansEnfant || l.sansPrivileges || !l.devant.empty() || l.unSeulTube;
     pid_t pid = parFork ? lancerParFork(l, rep.chemin, entree, sortie, erreur)
-                             : lancerParSpawn(rep.chemin, entree, sortie, erreur);
+                        : lancerParSpawn(rep.chemin, entree, sortie, erreur);
     if (pid < 0) std::abort();
     close(entree[0]);
     close(sortie[1]);
@@ -220,18 +219,25 @@ Resultat lancer(const Lancement& l) {
         pollfd fds[3];
         int n = 0;
         int iSortie = -1, iErreur = -1, iEntree = -1;
-        auto retard = std::chrono::duration_cast<std::chrono::nanoseconds>(
-            debutLecture - std::chrono::steady_clock::now());
+        auto retard =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(debutLecture - std::chrono::steady_clock::now());
         if (retard.count() > 0) {
             if (retard < reste) reste = retard;  // la sortie reste pleine jusque-là
         } else if (sortieOuverte) {
             fds[n] = {sortie[0], POLLIN, 0};
             iSortie = n++;
         }
-        if (erreurOuverte) { fds[n] = {erreur[0], POLLIN, 0}; iErreur = n++; }
-        if (entree[1] >= 0) { fds[n] = {entree[1], POLLOUT, 0}; iEntree = n++; }
+        if (erreurOuverte) {
+            fds[n] = {erreur[0], POLLIN, 0};
+            iErreur = n++;
+        }
+        if (entree[1] >= 0) {
+            fds[n] = {entree[1], POLLOUT, 0};
+            iEntree = n++;
+        }
         // ppoll : une échéance à la microseconde près, pour tuer le programme à un instant choisi
-        timespec attente{static_cast<time_t>(reste.count() / 1000000000), static_cast<long>(reste.count() % 1000000000)};
+        timespec attente{static_cast<time_t>(reste.count() / 1000000000),
+                         static_cast<long>(reste.count() % 1000000000)};
         if (ppoll(fds, static_cast<nfds_t>(n), &attente, nullptr) < 0 && errno != EINTR) break;
         char tampon[65536];
         auto lire = [&](int i, int fd, std::string& dest, bool& ouvert) {

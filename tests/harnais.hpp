@@ -22,25 +22,25 @@ using Contenu = std::map<std::string, std::string>;
 
 struct Lancement {
     std::vector<Fichier> donnee;
-    bool sansDonnee = false;                          // pas de répertoire donnee/ du tout
+    bool sansDonnee = false;  // pas de répertoire donnee/ du tout
     std::string entree;
-    std::function<void(const std::string&)> avant;   // prépare le répertoire (chemin absolu)
-    std::function<void()> dansEnfant;                 // juste avant exec, dans le processus fils
-    bool sansPrivileges = false;                      // sous root : lancé en nobody, sur sa propre copie
-    std::vector<std::string> devant;                  // une commande qui lance le programme (strace ...)
-    bool unSeulTube = false;                          // l'erreur sur le tube de la sortie
-    double retardLecture = 0;                         // secondes avant de lire la sortie
-    double delai = 10.0;                              // secondes
+    std::function<void(const std::string&)> avant;  // prépare le répertoire (chemin absolu)
+    std::function<void()> dansEnfant;               // juste avant exec, dans le processus fils
+    bool sansPrivileges = false;                    // sous root : lancé en nobody, sur sa propre copie
+    std::vector<std::string> devant;                // une commande qui lance le programme (strace ...)
+    bool unSeulTube = false;                        // l'erreur sur le tube de la sortie
+    double retardLecture = 0;                       // secondes avant de lire la sortie
+    double delai = 10.0;                            // secondes
 };
 
 struct Resultat {
     std::string sortie;
     std::string erreur;
-    int statut = -1;       // statut de sortie, ou -1
-    int signal = 0;        // signal qui a tué le programme, ou 0
+    int statut = -1;  // statut de sortie, ou -1
+    int signal = 0;   // signal qui a tué le programme, ou 0
     bool delaiDepasse = false;
-    Contenu fichiers;      // donnee/ après l'exécution
-    Contenu voisins;       // le répertoire de travail, hors donnee/ et la copie du programme
+    Contenu fichiers;                        // donnee/ après l'exécution
+    Contenu voisins;                         // le répertoire de travail, hors donnee/ et la copie du programme
     std::map<std::string, unsigned> droits;  // et les droits de chaque fichier
     // Numéros d'inode de donnee/ avant et après : un fichier réécrit par
     // renommage change d'inode, un fichier laissé tel quel garde le sien.

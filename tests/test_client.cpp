@@ -15,7 +15,8 @@ const std::string AU_REVOIR = "Au revoir !\n";
 const std::string REF = "Entrez la référence de l'article : ";
 const std::string QTE = "Entrez la quantité : ";
 const std::string REF_SUPPR = "Entrez la référence de l'article à supprimer : ";
-const std::string ERREUR_REF = ROUGE + "ERREUR : Article non trouvé. Veuillez entrer une référence valide :" + FINC + " ";
+const std::string ERREUR_REF =
+    ROUGE + "ERREUR : Article non trouvé. Veuillez entrer une référence valide :" + FINC + " ";
 const std::string ERREUR_REF_PANIER =
     ROUGE + "ERREUR : Article non trouvé dans le panier. Veuillez entrer une référence valide :" + FINC + " ";
 const std::string SUPPRIME = VERT + "Article supprimé du panier avec succès." + FINC + "\n";
@@ -29,8 +30,8 @@ const std::string L2x1 = "2\t 1\t 0.50\t 1.00\t 10.00\t 0.50\t 1.00\t 10.00\n";
 
 std::string totaux(const std::string& montant, const std::string& cagnotte, const std::string& volume,
                    const std::string& charge) {
-    return "Prix total à payer: " + montant + " euros\nCagnotte totale : " + cagnotte + " euros\nVolume utilise : " +
-           volume + " litres\nCharge Actuelle: " + charge + " kg\n";
+    return "Prix total à payer: " + montant + " euros\nCagnotte totale : " + cagnotte +
+           " euros\nVolume utilise : " + volume + " litres\nCharge Actuelle: " + charge + " kg\n";
 }
 
 std::string contenu(const std::string& refs) { return "Contenu du panier : " + refs + "\n"; }
@@ -53,37 +54,46 @@ INSTANTIATE_TEST_SUITE_P(
             CHOIX_CLIENT + SESSION_AVEC_BUDGET + MENU_CLIENT + AU_REVOIR, ""},
         Cas{"fin dans la reponse oui non", boutique(), "2\n7\nabc", CHOIX_CLIENT + INVITE_NUM + QUESTION_BUDGET,
             ERREUR_OUI_NON + FIN_ENTREE},
-        Cas{"liste ajout recapitulatif et cagnotte sauvee", boutique(), DEBUT + "2\n3\n5\n1\n2\n1\n9\n",
-            SORTIE_DEBUT + LISTE_TETE + "\t 1\t\t  1.50\t\t  2.00\t\t  3.46\n\n\t 2\t\t  0.50\t\t  1.00\t\t  10.00\n\n" +
-                MENU_CLIENT + REF + QTE + contenu("1 ") + RECAP_TETE + L1x2 +
-                totaux("6.92", "13.19", "4.00", "3.00") + MENU_CLIENT + RECAP_TETE + L1x2 +
-                totaux("6.92", "13.19", "4.00", "3.00") + MENU_CLIENT + AU_REVOIR,
-            ERREUR_REF, {{"client.txt", clients("13.19")}}},
+        Cas{"liste ajout recapitulatif et cagnotte sauvee",
+            boutique(),
+            DEBUT + "2\n3\n5\n1\n2\n1\n9\n",
+            SORTIE_DEBUT + LISTE_TETE +
+                "\t 1\t\t  1.50\t\t  2.00\t\t  3.46\n\n\t 2\t\t  0.50\t\t  1.00\t\t  10.00\n\n" + MENU_CLIENT + REF +
+                QTE + contenu("1 ") + RECAP_TETE + L1x2 + totaux("6.92", "13.19", "4.00", "3.00") + MENU_CLIENT +
+                RECAP_TETE + L1x2 + totaux("6.92", "13.19", "4.00", "3.00") + MENU_CLIENT + AU_REVOIR,
+            ERREUR_REF,
+            {{"client.txt", clients("13.19")}}},
         // Ajout, changement et retrait agissent sur la première ligne d'une référence ;
         // la cagnotte suit chaque changement et revient au départ.
-        Cas{"panier a deux lignes de meme reference", boutique(),
+        Cas{"panier a deux lignes de meme reference",
+            boutique(),
             DEBUT + "3\n1\n2\n3\n2\n1\n3\n1\n3\n5\n9\n1\n5\n4\n1\n6\n1\n9\n",
-            SORTIE_DEBUT +                                                                        //
+            SORTIE_DEBUT +                                                                                 //
                 REF + QTE + contenu("1 ") + RECAP_TETE + L1x2 + totaux("6.92", "13.19", "4.00", "3.00") +  //
                 MENU_CLIENT + REF + QTE + contenu("1 2 ") + RECAP_TETE + L1x2 + L2x1 +
                 totaux("16.92", "14.19", "5.00", "3.50") +  //
                 MENU_CLIENT + REF + QTE + contenu("1 2 1 ") + RECAP_TETE + L1x2 + L2x1 + L1x3 +
-                totaux("27.30", "15.23", "11.00", "8.00") +              //
-                MENU_CLIENT + REF + QTE + MODIFIE +                       //
+                totaux("27.30", "15.23", "11.00", "8.00") +  //
+                MENU_CLIENT + REF + QTE + MODIFIE +          //
                 MENU_CLIENT + REF_SUPPR + SUPPRIME + RECAP_TETE + L2x1 + L1x3 +
                 totaux("20.38", "14.54", "7.00", "5.00") +  //
-                MENU_CLIENT + REINITIALISE +                 //
+                MENU_CLIENT + REINITIALISE +                //
                 MENU_CLIENT + RECAP_TETE + totaux("0.00", "12.50", "0.00", "0.00") + MENU_CLIENT + AU_REVOIR,
-            ERREUR_REF_PANIER, {{"client.txt", clients("12.50")}}},
-        Cas{"quantite zero et changement vers zero", boutique(), DEBUT + "3\n2\n0\n3\n1\n2\n5\n1\n0\n1\n9\n",
-            SORTIE_DEBUT + REF + QTE + contenu("2 ") + RECAP_TETE + "2\t 0\t 0.50\t 1.00\t 10.00\t 0.00\t 0.00\t 0.00\n" +
-                totaux("0.00", "12.50", "0.00", "0.00") + MENU_CLIENT + REF + QTE + contenu("2 1 ") + RECAP_TETE +
+            ERREUR_REF_PANIER,
+            {{"client.txt", clients("12.50")}}},
+        Cas{"quantite zero et changement vers zero",
+            boutique(),
+            DEBUT + "3\n2\n0\n3\n1\n2\n5\n1\n0\n1\n9\n",
+            SORTIE_DEBUT + REF + QTE + contenu("2 ") + RECAP_TETE +
+                "2\t 0\t 0.50\t 1.00\t 10.00\t 0.00\t 0.00\t 0.00\n" + totaux("0.00", "12.50", "0.00", "0.00") +
+                MENU_CLIENT + REF + QTE + contenu("2 1 ") + RECAP_TETE +
                 "2\t 0\t 0.50\t 1.00\t 10.00\t 0.00\t 0.00\t 0.00\n" + L1x2 + totaux("6.92", "13.19", "4.00", "3.00") +
                 MENU_CLIENT + REF + QTE + MODIFIE + MENU_CLIENT + RECAP_TETE +
                 "2\t 0\t 0.50\t 1.00\t 10.00\t 0.00\t 0.00\t 0.00\n" +
                 "1\t 0\t 1.50\t 2.00\t 3.46\t 0.00\t 0.00\t 0.00\n" + totaux("0.00", "12.50", "0.00", "0.00") +
                 MENU_CLIENT + AU_REVOIR,
-            "", {{"client.txt", clients("12.50")}}},
+            "",
+            {{"client.txt", clients("12.50")}}},
         Cas{"panier vide et catalogue vide", boutiqueAvec("articles.txt", ""), DEBUT + "4\n5\n6\n3\n9\n",
             SORTIE_DEBUT + RECAP_TETE + totaux("0.00", "12.50", "0.00", "0.00") + MENU_CLIENT + MENU_CLIENT +
                 REINITIALISE + MENU_CLIENT + MENU_CLIENT + AU_REVOIR,
@@ -102,16 +112,21 @@ const std::string BUDGET_192 = "Dépassement du budget autorisé de 1.92 euros.\
 
 INSTANTIATE_TEST_SUITE_P(
     Recapitulatif, Client,
-    testing::Values(
-        Cas{"trois depassements", boutique(), "2\n7\n1\n5\n0\n0\n3\n1\n2\n9\n",
-            CHOIX_CLIENT + SESSION_AVEC_BUDGET + MENU_CLIENT + REF + QTE + contenu("1 ") + RECAP_TETE + L1x2 +
-                totaux("6.92", "13.19", "4.00", "3.00") + "Attention : \n" + CHARGE_3 + VOLUME_4 + BUDGET_192 +
-                MENU_CLIENT + AU_REVOIR,
-            "", {{"client.txt", clients("13.19")}}},
-        Cas{"totaux egaux aux limites", boutique(), "2\n7\n1\n6.92\n4\n3\n3\n1\n2\n9\n",
-            CHOIX_CLIENT + SESSION_AVEC_BUDGET + MENU_CLIENT + REF + QTE + contenu("1 ") + RECAP_TETE + L1x2 +
-                totaux("6.92", "13.19", "4.00", "3.00") + MENU_CLIENT + AU_REVOIR,
-            "", {{"client.txt", clients("13.19")}}}),
+    testing::Values(Cas{"trois depassements",
+                        boutique(),
+                        "2\n7\n1\n5\n0\n0\n3\n1\n2\n9\n",
+                        CHOIX_CLIENT + SESSION_AVEC_BUDGET + MENU_CLIENT + REF + QTE + contenu("1 ") + RECAP_TETE +
+                            L1x2 + totaux("6.92", "13.19", "4.00", "3.00") + "Attention : \n" + CHARGE_3 + VOLUME_4 +
+                            BUDGET_192 + MENU_CLIENT + AU_REVOIR,
+                        "",
+                        {{"client.txt", clients("13.19")}}},
+                    Cas{"totaux egaux aux limites",
+                        boutique(),
+                        "2\n7\n1\n6.92\n4\n3\n3\n1\n2\n9\n",
+                        CHOIX_CLIENT + SESSION_AVEC_BUDGET + MENU_CLIENT + REF + QTE + contenu("1 ") + RECAP_TETE +
+                            L1x2 + totaux("6.92", "13.19", "4.00", "3.00") + MENU_CLIENT + AU_REVOIR,
+                        "",
+                        {{"client.txt", clients("13.19")}}}),
     [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
 
 // Le paiement, une ligne par façon de finir.
@@ -122,7 +137,8 @@ const std::string NON_EFFECTUE = "Payement non effectué.\n";
 const std::string REVENIR =
     "Vous ne pourrez pas payer. De plus vous ne pourrez pas utiliser votre cagnotte car votre coffre est plein.\n"
     "Voulez vous revenir en arrière pour modifier votre panier ? (1 pour Oui, 0 pour Non) : ";
-const std::string INSUFFISANTE = ROUGE + "ERREUR : Cagnotte insuffisante. Impossible de déduire la cagnotte." + FINC + "\n ";
+const std::string INSUFFISANTE =
+    ROUGE + "ERREUR : Cagnotte insuffisante. Impossible de déduire la cagnotte." + FINC + "\n ";
 
 std::string totauxPaiement(const std::string& montant, const std::string& budget, const std::string& volume,
                            const std::string& charge) {
@@ -163,14 +179,18 @@ const std::string L2x3 = "2\t 3\t 0.50\t 1.00\t 10.00\t 1.50\t 3.00\t 30.00\n";
 
 Cas paiement(const std::string& nom, const Achat& a, const std::string& reponses, const std::string& suite,
              const std::string& erreur, const std::string& cagnotte7, const std::string& cagnotte8 = "0.00") {
-    return Cas{nom, boutique(), a.entree + reponses + "9\n", a.sortie + suite + MENU_CLIENT + AU_REVOIR, erreur,
+    return Cas{nom,
+               boutique(),
+               a.entree + reponses + "9\n",
+               a.sortie + suite + MENU_CLIENT + AU_REVOIR,
+               erreur,
                {{"client.txt", "7 " + cagnotte7 + " 0\n8 " + cagnotte8 + " 1\n"}}};
 }
 
 const Achat SURCHARGE = achat("7", "", "100", "0", {{"1 2", R1x2_7 + "Attention : \n" + CHARGE_3}});
-const Achat HORS_BUDGET_20 = achat("7", "20", "100", "100", {{"2 3", L2x3 + totaux("30.00", "15.50", "3.00", "1.50") +
-                                                                        "Attention : \n" +
-                                                                        "Dépassement du budget autorisé de 10.00 euros.\n"}});
+const Achat HORS_BUDGET_20 = achat("7", "20", "100", "100",
+                                   {{"2 3", L2x3 + totaux("30.00", "15.50", "3.00", "1.50") + "Attention : \n" +
+                                                "Dépassement du budget autorisé de 10.00 euros.\n"}});
 const std::string SUITE_HORS_BUDGET_20 = totauxPaiement("30.00", "20.00", "3.00", "1.50") +
                                          "Cagnotte totale : 15.50 euros\nAttention : Dépassement du budget autorisé de "
                                          "10.00 euros.\nVous ne pourrez pas payer, mais vous avez suffisamment dans "
@@ -214,20 +234,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "payer\n" +
                      NON_EFFECTUE,
                  "", "15.50"),
-        paiement("hors budget sans deduction", HORS_BUDGET_20, "0\n", SUITE_HORS_BUDGET_20 + NON_EFFECTUE, "",
-                 "15.50"),
+        paiement("hors budget sans deduction", HORS_BUDGET_20, "0\n", SUITE_HORS_BUDGET_20 + NON_EFFECTUE, "", "15.50"),
         paiement("hors budget deduction avec minimum", HORS_BUDGET_20, "1\n5\n0\n10\n",
                  SUITE_HORS_BUDGET_20 + MONTANT + "Montant minimum à déduire pour payer : 10.00\n" + MONTANT +
                      "Montant minimum à déduire pour payer : 10.00\n" + MONTANT + deduit("5.50") + EFFECTUE,
                  ROUGE + "ERREUR : Vous devez déduire suffisamment pour payer l'intégralité du montant dû." + FINC +
-                     "\n" + ROUGE +
-                     "ERREUR : Vous devez déduire suffisamment pour payer l'intégralité du montant dû." + FINC + "\n",
+                     "\n" + ROUGE + "ERREUR : Vous devez déduire suffisamment pour payer l'intégralité du montant dû." +
+                     FINC + "\n",
                  "5.50"),
         paiement("hors budget deduction au dela de la cagnotte", HORS_BUDGET_20, "1\n20\n",
                  SUITE_HORS_BUDGET_20 + MONTANT + NON_EFFECTUE, INSUFFISANTE, "15.50"),
         paiement("dans le budget sans deduction", DANS_BUDGET, "0\n", SUITE_DANS_BUDGET + EFFECTUE, "", "13.19"),
-        paiement("dans le budget deduction", DANS_BUDGET, "1\n10\n", SUITE_DANS_BUDGET + MONTANT + deduit("3.19") + EFFECTUE,
-                 "", "3.19"),
+        paiement("dans le budget deduction", DANS_BUDGET, "1\n10\n",
+                 SUITE_DANS_BUDGET + MONTANT + deduit("3.19") + EFFECTUE, "", "3.19"),
         paiement("dans le budget deduction de zero", DANS_BUDGET, "1\n0\n",
                  SUITE_DANS_BUDGET + MONTANT + deduit("13.19") + EFFECTUE, "", "13.19"),
         paiement("dans le budget deduction trop forte", DANS_BUDGET, "1\n13.2\n",
@@ -236,9 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
                  totauxPaiement("0.00", "", "0.00", "0.00") + "Cagnotte totale : 12.50 euros\n" + DEDUIRE + MONTANT +
                      deduit("0.00") + EFFECTUE,
                  "", "0.00"),
-        paiement("limites egales sans avertissement",
-                 achat("7", "6.92", "4", "3", {{"1 2", R1x2_7}}), "0\n",
-                 totauxPaiement("6.92", "6.92", "4.00", "3.00") + "Cagnotte totale : 13.19 euros\n" + DEDUIRE + EFFECTUE,
+        paiement("limites egales sans avertissement", achat("7", "6.92", "4", "3", {{"1 2", R1x2_7}}), "0\n",
+                 totauxPaiement("6.92", "6.92", "4.00", "3.00") + "Cagnotte totale : 13.19 euros\n" + DEDUIRE +
+                     EFFECTUE,
                  "", "13.19"),
         // 12 kg puis 3 kg contre 10 kg : un avertissement par ligne, avec l'excès courant.
         paiement("avertissements a chaque ligne",
@@ -246,10 +265,11 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"1 8", "1\t 8\t 1.50\t 2.00\t 3.46\t 12.00\t 16.00\t 27.68\n" +
                                     totaux("27.68", "15.27", "16.00", "12.00") + "Attention : \n" +
                                     "Dépassement de la charge autorisée de 2.00 kg.\n"},
-                        {"2 6", "1\t 8\t 1.50\t 2.00\t 3.46\t 12.00\t 16.00\t 27.68\n"
-                                "2\t 6\t 0.50\t 1.00\t 10.00\t 3.00\t 6.00\t 60.00\n" +
-                                    totaux("87.68", "21.27", "22.00", "15.00") + "Attention : \n" +
-                                    "Dépassement de la charge autorisée de 5.00 kg.\n"}}),
+                        {"2 6",
+                         "1\t 8\t 1.50\t 2.00\t 3.46\t 12.00\t 16.00\t 27.68\n"
+                         "2\t 6\t 0.50\t 1.00\t 10.00\t 3.00\t 6.00\t 60.00\n" +
+                             totaux("87.68", "21.27", "22.00", "15.00") + "Attention : \n" +
+                             "Dépassement de la charge autorisée de 5.00 kg.\n"}}),
                  "1\n",
                  totauxPaiement("87.68", "", "22.00", "15.00") +
                      "Attention : Dépassement de la charge autorisée de 2.00 kg.\n"
@@ -268,18 +288,21 @@ const std::string L6 = "6\t 1\t 1.00\t 1.00\t 0.13\t 1.00\t 1.00\t 0.13\n";
 // donnerait 0.01, et le retrait de la ligne à 0.13 € laisserait 0.00 au lieu de -0.00.
 INSTANTIATE_TEST_SUITE_P(
     Precision, Client,
-    testing::Values(
-        Cas{"credit de 10 pour cent en double", boutiqueAvec("articles.txt", PETITS_PRIX, "client.txt", CLIENTS_9),
-            "2\n9\n0\n100\n100\n3\n5\n1\n9\n",
-            CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT + REF + QTE + contenu("5 ") + RECAP_TETE + L5 +
-                totaux("0.05", "0.00", "1.00", "1.00") + MENU_CLIENT + AU_REVOIR,
-            "", {{"client.txt", "7 12.50 0\n8 0.00 1\n9 0.00 0\n"}}},
-        Cas{"debit de 10 pour cent en double", boutiqueAvec("articles.txt", PETITS_PRIX, "client.txt", CLIENTS_9),
-            "2\n9\n0\n100\n100\n3\n6\n1\n4\n6\n9\n",
-            CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT + REF + QTE + contenu("6 ") + RECAP_TETE + L6 +
-                totaux("0.13", "0.01", "1.00", "1.00") + MENU_CLIENT + REF_SUPPR + SUPPRIME + RECAP_TETE +
-                totaux("0.00", "-0.00", "0.00", "0.00") + MENU_CLIENT + AU_REVOIR,
-            "", {{"client.txt", "7 12.50 0\n8 0.00 1\n9 -0.00 0\n"}}}),
+    testing::Values(Cas{"credit de 10 pour cent en double",
+                        boutiqueAvec("articles.txt", PETITS_PRIX, "client.txt", CLIENTS_9),
+                        "2\n9\n0\n100\n100\n3\n5\n1\n9\n",
+                        CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT + REF + QTE + contenu("5 ") + RECAP_TETE + L5 +
+                            totaux("0.05", "0.00", "1.00", "1.00") + MENU_CLIENT + AU_REVOIR,
+                        "",
+                        {{"client.txt", "7 12.50 0\n8 0.00 1\n9 0.00 0\n"}}},
+                    Cas{"debit de 10 pour cent en double",
+                        boutiqueAvec("articles.txt", PETITS_PRIX, "client.txt", CLIENTS_9),
+                        "2\n9\n0\n100\n100\n3\n6\n1\n4\n6\n9\n",
+                        CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT + REF + QTE + contenu("6 ") + RECAP_TETE + L6 +
+                            totaux("0.13", "0.01", "1.00", "1.00") + MENU_CLIENT + REF_SUPPR + SUPPRIME + RECAP_TETE +
+                            totaux("0.00", "-0.00", "0.00", "0.00") + MENU_CLIENT + AU_REVOIR,
+                        "",
+                        {{"client.txt", "7 12.50 0\n8 0.00 1\n9 -0.00 0\n"}}}),
     [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
 
 // Seuils de la caisse.
@@ -292,8 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
                  achat("7", "14.5", "100", "100",
                        {{"2 3", L2x3 + totaux("30.00", "15.50", "3.00", "1.50") + "Attention : \n" + BUDGET_15_50}}),
                  "0\n",
-                 totauxPaiement("30.00", "14.50", "3.00", "1.50") + "Cagnotte totale : 15.50 euros\nAttention : " +
-                     BUDGET_15_50 +
+                 totauxPaiement("30.00", "14.50", "3.00", "1.50") +
+                     "Cagnotte totale : 15.50 euros\nAttention : " + BUDGET_15_50 +
                      "Vous ne pourrez pas payer, mais vous avez suffisamment dans votre cagnotte pour déduire le "
                      "prix.\n" +
                      DEDUIRE + NON_EFFECTUE,
@@ -304,11 +327,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Un statut 2 (fichier retouché) : ni suspendu ni actif, pas de ligne de cagnotte.
         [] {
             Achat a = achat("9", "", "100", "100", {{"1 2", L1x2 + totaux("6.92", "5.69", "4.00", "3.00")}});
-            return Cas{"statut 2 sans ligne de cagnotte", boutiqueAvec("client.txt", "7 12.50 0\n9 5.00 2\n"),
-                       a.entree + "0\n9\n",
-                       a.sortie + totauxPaiement("6.92", "", "4.00", "3.00") + DEDUIRE + EFFECTUE + MENU_CLIENT +
-                           AU_REVOIR,
-                       "", {{"client.txt", "7 12.50 0\n9 5.69 2\n"}}};
+            return Cas{
+                "statut 2 sans ligne de cagnotte",
+                boutiqueAvec("client.txt", "7 12.50 0\n9 5.00 2\n"),
+                a.entree + "0\n9\n",
+                a.sortie + totauxPaiement("6.92", "", "4.00", "3.00") + DEDUIRE + EFFECTUE + MENU_CLIENT + AU_REVOIR,
+                "",
+                {{"client.txt", "7 12.50 0\n9 5.69 2\n"}}};
         }()),
     [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
 
@@ -320,10 +345,15 @@ TEST(Panier, PleinACentLignes) {
         entree += "3\n1\n0\n";
         refs += "1 ";
         lignes += "1\t 0\t 1.50\t 2.00\t 3.46\t 0.00\t 0.00\t 0.00\n";
-        sortie += REF + QTE + contenu(refs) + RECAP_TETE + lignes + totaux("0.00", "12.50", "0.00", "0.00") + MENU_CLIENT;
+        sortie +=
+            REF + QTE + contenu(refs) + RECAP_TETE + lignes + totaux("0.00", "12.50", "0.00", "0.00") + MENU_CLIENT;
     }
-    verifierCas(Cas{"panier plein", boutique(), entree + "3\n9\n", sortie + MENU_CLIENT + AU_REVOIR,
-                    ROUGE + "ERREUR : Le panier est plein." + FINC + "\n", {{"client.txt", CLIENTS}}});
+    verifierCas(Cas{"panier plein",
+                    boutique(),
+                    entree + "3\n9\n",
+                    sortie + MENU_CLIENT + AU_REVOIR,
+                    ROUGE + "ERREUR : Le panier est plein." + FINC + "\n",
+                    {{"client.txt", CLIENTS}}});
 }
 
 }  // namespace
@@ -332,7 +362,7 @@ namespace {
 
 // Les avertissements tiennent tous, quels que soient leur nombre et les montants.
 TEST(Avertissements, TousImprimesMemeEnorme) {
-    const std::string max = "340282346638528859811704183484516925440";  // le plus grand float
+    const std::string max = "340282346638528859811704183484516925440";      // le plus grand float
     const std::string KITTY = "34028234663852885981170418348451692544.00";  // 12.5 + 10 % du plus grand
     Achat a = achat("7", "1", "0", "0",
                     {{"9 1", "9\t 1\t " + max + ".00\t " + max + ".00\t " + max + ".00\t " + max + ".00\t " + max +
@@ -340,8 +370,11 @@ TEST(Avertissements, TousImprimesMemeEnorme) {
                                  "Attention : \nDépassement de la charge autorisée de " + max +
                                  ".00 kg.\nDépassement du volume autorisé de " + max +
                                  ".00 litres.\nDépassement du budget autorisé de " + max + ".00 euros.\n"}});
-    verifierCas(Cas{"montants enormes", boutiqueAvec("articles.txt", "9 " + max + " " + max + " " + max + "\n"),
-                    a.entree.substr(0, a.entree.size() - 2) + "9\n", a.sortie + AU_REVOIR, "",
+    verifierCas(Cas{"montants enormes",
+                    boutiqueAvec("articles.txt", "9 " + max + " " + max + " " + max + "\n"),
+                    a.entree.substr(0, a.entree.size() - 2) + "9\n",
+                    a.sortie + AU_REVOIR,
+                    "",
                     {{"client.txt", "7 " + KITTY + " 0\n8 0.00 1\n"}}});
 
     // Quatre lignes au-delà des trois limites : douze avertissements au paiement.

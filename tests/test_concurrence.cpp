@@ -113,7 +113,7 @@ struct CasRetouche {
     std::function<void(const std::string&)> pendant;  // reçoit le chemin de donnee/
     std::string erreur;
     std::vector<Fichier> attendus;  // donnee/ entier à la fin
-    bool responsable = false;        // sinon une session du client 7 qui crédite sa cagnotte
+    bool responsable = false;       // sinon une session du client 7 qui crédite sa cagnotte
 };
 void PrintTo(const CasRetouche& c, std::ostream* os) { *os << c.nom; }
 
@@ -122,7 +122,8 @@ const std::string AUTRE = "autre copie\n";
 const std::string APRES_ACHAT = "7 13.19 0\n8 0.00 1\n";
 std::string conservee(const std::string& copie) {
     return "Attention : le fichier donnee/client.txt a été modifié par un autre lancement, sa version est conservée "
-           "dans donnee/" + copie + "\n";
+           "dans donnee/" +
+           copie + "\n";
 }
 std::vector<Fichier> plus(std::vector<Fichier> v, const std::vector<Fichier>& autres) {
     v.insert(v.end(), autres.begin(), autres.end());
@@ -160,15 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CasRetouche{"version gardee dans la copie", boutique(), remplacerClients(EDITE), conservee("client.txt.bak"),
                     plus(boutiqueAvec("client.txt", APRES_ACHAT), {{"client.txt.bak", EDITE}})},
-        CasRetouche{"copie occupee : numero 1", plus(boutique(), {{"client.txt.bak", AUTRE}}),
-                    remplacerClients(EDITE), conservee("client.txt.bak.1"),
-                    plus(boutiqueAvec("client.txt", APRES_ACHAT), {{"client.txt.bak", AUTRE}, {"client.txt.bak.1", EDITE}})},
+        CasRetouche{
+            "copie occupee : numero 1", plus(boutique(), {{"client.txt.bak", AUTRE}}), remplacerClients(EDITE),
+            conservee("client.txt.bak.1"),
+            plus(boutiqueAvec("client.txt", APRES_ACHAT), {{"client.txt.bak", AUTRE}, {"client.txt.bak.1", EDITE}})},
         CasRetouche{"copie qui tient deja ces octets", plus(boutique(), {{"client.txt.bak", EDITE}}),
                     remplacerClients(EDITE), conservee("client.txt.bak"),
                     plus(boutiqueAvec("client.txt", APRES_ACHAT), {{"client.txt.bak", EDITE}})},
         CasRetouche{"dix copies occupees : pas remplace", plus(boutique(), copiesOccupees()), remplacerClients(EDITE),
                     "Attention : le fichier donnee/client.txt a été modifié par un autre lancement et n'a pas pu être "
-                    "copié, il n'est pas remplacé.\n" + echecSauvegarde("clients"),
+                    "copié, il n'est pas remplacé.\n" +
+                        echecSauvegarde("clients"),
                     plus(boutiqueAvec("client.txt", EDITE), copiesOccupees())},
         CasRetouche{"disparu pendant la session", boutique(),
                     [](const std::string& d) { unlink((d + "/client.txt").c_str()); }, "",
@@ -180,8 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "fopen: Is a directory\n" + echecSauvegarde("clients"), boutiqueAvec("client.txt", "<rep>")},
         CasRetouche{"absent au chargement, present a la sauvegarde", boutiqueSans("client.txt"),
-                    remplacerClients("5 1.00 0\n"), FUSION_CLIENTS,
-                    boutiqueAvec("client.txt", "5 1.00 0\n42 0.00 0\n"), true}),
+                    remplacerClients("5 1.00 0\n"), FUSION_CLIENTS, boutiqueAvec("client.txt", "5 1.00 0\n42 0.00 0\n"),
+                    true}),
     [](const testing::TestParamInfo<CasRetouche>& i) { return nomCas(i.param.nom); });
 
 }  // namespace

@@ -20,8 +20,8 @@ INSTANTIATE_TEST_SUITE_P(
                 INVITE_CHOIX + ERREUR_CHOIX + INVITE_CHOIX + ERREUR_CHOIX + INVITE_CHOIX + CLIENT_CHOISI + INVITE_NUM,
             FIN_ENTREE},
         Cas{"fin a la question du choix", boutique(), "", CHOIX + INVITE_CHOIX, FIN_ENTREE},
-        Cas{"mot sans saut de ligne puis fin", boutique(), "abc",
-            CHOIX + INVITE_CHOIX + ERREUR_CHOIX + INVITE_CHOIX, FIN_ENTREE},
+        Cas{"mot sans saut de ligne puis fin", boutique(), "abc", CHOIX + INVITE_CHOIX + ERREUR_CHOIX + INVITE_CHOIX,
+            FIN_ENTREE},
         Cas{"signe seul puis fin", boutique(), "-", CHOIX + INVITE_CHOIX + ERREUR_CHOIX + INVITE_CHOIX, FIN_ENTREE},
         Cas{"plus et blancs avant 2", boutique(), "   +2\n", CHOIX_CLIENT + INVITE_NUM, FIN_ENTREE},
         // 1.5 vaut 1 ; le reste de la ligne est jeté avant le mot de passe.
@@ -30,8 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
         Cas{"2 7 sur une ligne", boutique(), "2 7\n0\n10 20\n9\n",
             CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT + "Au revoir !\n", ""},
         Cas{"verifInt refuse et jette la ligne", boutique(), "2\n-5\nabc\n\n\n0\n7abc 8\n0\n10\n20\n9\n",
-            CHOIX_CLIENT + INVITE_NUM + QUESTION_BUDGET + INVITE_VOLUME + INVITE_CHARGE + MENU_CLIENT +
-                "Au revoir !\n",
+            CHOIX_CLIENT + INVITE_NUM + QUESTION_BUDGET + INVITE_VOLUME + INVITE_CHARGE + MENU_CLIENT + "Au revoir !\n",
             ERREUR_INT + ERREUR_INT + ERREUR_NUM},
         // 2,5 : 2 accepté, la virgule attend la question suivante et la fait échouer.
         Cas{"verifFloat virgule et negatifs", boutique(), "2\n7\n0\n-0.5\n2,5\n-1e3\n20\n9\n",
@@ -41,12 +40,15 @@ INSTANTIATE_TEST_SUITE_P(
             CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT + "Au revoir !\n", ""},
         Cas{"fin apres une valeur acceptee", boutique(), "2\n7\n0\n10\n20",
             CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT, FIN_ENTREE},
-        Cas{"9 sans saut de ligne sauvegarde", boutiqueAvec("client.txt", "7 12.5 0\n8 0 1"), "2\n7\n0\n10\n20\n9",
-            CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT + "Au revoir !\n", "",
+        Cas{"9 sans saut de ligne sauvegarde",
+            boutiqueAvec("client.txt", "7 12.5 0\n8 0 1"),
+            "2\n7\n0\n10\n20\n9",
+            CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT + "Au revoir !\n",
+            "",
             {{"client.txt", CLIENTS}}},
         Cas{"fin en plein achat sans sauvegarde", boutique(), "2\n7\n0\n10\n20\n3\n1\n",
-            CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT + "Entrez la référence de l'article : " +
-                "Entrez la quantité : ",
+            CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT +
+                "Entrez la référence de l'article : " + "Entrez la quantité : ",
             FIN_ENTREE}),
     [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
 

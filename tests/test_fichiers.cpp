@@ -27,61 +27,110 @@ class Fichiers : public testing::TestWithParam<Cas> {};
 TEST_P(Fichiers, ChargementEtSauvegarde) { verifierCas(GetParam()); }
 
 const std::string FOPEN_ABSENT = "fopen: No such file or directory\n";
-const std::string ARTICLE_COMMA = "\t 1\t  1.50\t 2.00\t 3.46\n\t 2\t  0,50\t 1.00\t 10.00\n\t 3\t  1.00\t 1.00\t 1.00\n";
+const std::string ARTICLE_COMMA =
+    "\t 1\t  1.50\t 2.00\t 3.46\n\t 2\t  0,50\t 1.00\t 10.00\n\t 3\t  1.00\t 1.00\t 1.00\n";
 const std::string CLIENT_LETTRE = "7 12.50 0\nx 1 0\n9 1.00 0\n";
 const std::string CLIENT_GRAND = "7 12.50 0\n99999999999 1.00 0\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cas, Fichiers,
-    testing::Values(
-        Cas{"reecrits dans leurs formats",
-            boutiqueAvec("articles.txt", "5 0.5 1 3.999\n6\n2.25 3\n4 7 1.5 2.5 3.5\n") ,
-            QUITTER, SORTIE_QUITTER, "",
-            {{"articles.txt", "\t 5\t  0.50\t 1.00\t 4.00\n\t 6\t  2.25\t 3.00\t 4.00\n\t 7\t  1.50\t 2.50\t 3.50\n"}}},
-        Cas{"clients negatifs inf et nan",
-            boutiqueAvec("client.txt", "1 -3.5 0 2 1e1 1\n3 inf 0\n4 -NAN 2\n5 nan 0"), QUITTER, SORTIE_QUITTER, "",
-            {{"client.txt", "1 -3.50 0\n2 10.00 1\n3 inf 0\n4 -nan 2\n5 nan 0\n"}}},
-        Cas{"promotions sur une ligne", boutiqueAvec("promotion.txt", "5 10 6\n20\n\n  \t\n"), QUITTER,
-            SORTIE_QUITTER, "", {{"promotion.txt", "5\t10\n6\t20\n"}}},
-        Cas{"fichiers vides",
-            {{"articles.txt", ""}, {"client.txt", " \n\t\n"}, {"promotion.txt", ""}, {"mdp.txt", MDP}}, QUITTER,
-            SORTIE_QUITTER, "", {{"client.txt", ""}}},
-        Cas{"fichiers absents", {{"mdp.txt", MDP}}, QUITTER, SORTIE_QUITTER,
-            FOPEN_ABSENT + FOPEN_ABSENT + "Problème ouverture fichier",
-            {{"articles.txt", ""}, {"client.txt", ""}, {"promotion.txt", ""}}},
-        Cas{"100 lignes sans message",
-            {{"articles.txt", lignesArticles(100)}, {"client.txt", lignesClients(100)},
-             {"promotion.txt", lignesPromotions(100)}, {"mdp.txt", MDP}},
-            QUITTER, SORTIE_QUITTER, ""},
-        Cas{"101 articles", boutiqueAvec("articles.txt", lignesArticles(101)), QUITTER, SORTIE_QUITTER,
-            "Tableau plein\n" + avertissement("articles.txt"),
-            {{"articles.txt", lignesArticles(100)}, {"articles.txt.bak", lignesArticles(101)}}},
-        Cas{"101 clients", boutiqueAvec("client.txt", lignesClients(101)), QUITTER, SORTIE_QUITTER,
-            "Tableau plein\n" + avertissement("client.txt"),
-            {{"client.txt", lignesClients(100)}, {"client.txt.bak", lignesClients(101)}}},
-        Cas{"101 promotions sans Tableau plein", boutiqueAvec("promotion.txt", lignesPromotions(101)), QUITTER,
-            SORTIE_QUITTER, avertissement("promotion.txt"),
-            {{"promotion.txt", lignesPromotions(100)}, {"promotion.txt.bak", lignesPromotions(101)}}},
-        Cas{"virgule dans un article", boutiqueAvec("articles.txt", ARTICLE_COMMA), QUITTER, SORTIE_QUITTER,
-            avertissement("articles.txt"),
-            {{"articles.txt", "\t 1\t  1.50\t 2.00\t 3.46\n"}, {"articles.txt.bak", ARTICLE_COMMA}}},
-        Cas{"lettre dans un client", boutiqueAvec("client.txt", CLIENT_LETTRE), QUITTER, SORTIE_QUITTER,
-            avertissement("client.txt"), {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak", CLIENT_LETTRE}}},
-        Cas{"entier trop grand et ancienne copie remplacee",
-            [] {
-                auto b = boutiqueAvec("client.txt", CLIENT_GRAND);
-                b.push_back({"client.txt.bak", "vieille copie"});
-                return b;
-            }(),
-            QUITTER, SORTIE_QUITTER, avertissement("client.txt"),
-            {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak", CLIENT_GRAND}}},
-        Cas{"groupe incomplet a la fin", boutiqueAvec("promotion.txt", "5 10\n6"), QUITTER, SORTIE_QUITTER,
-            avertissement("promotion.txt"), {{"promotion.txt", "5\t10\n"}, {"promotion.txt.bak", "5 10\n6"}}},
-        Cas{"article incomplet a la fin", boutiqueAvec("articles.txt", ARTICLES + "\t 3\t  1.00\t 1.00\n"), QUITTER,
-            SORTIE_QUITTER, avertissement("articles.txt"),
-            {{"articles.txt", ARTICLES}, {"articles.txt.bak", ARTICLES + "\t 3\t  1.00\t 1.00\n"}}},
-        Cas{"client incomplet a la fin", boutiqueAvec("client.txt", CLIENTS + "9 1.00\n"), QUITTER, SORTIE_QUITTER,
-            avertissement("client.txt"), {{"client.txt", CLIENTS}, {"client.txt.bak", CLIENTS + "9 1.00\n"}}}),
+    testing::Values(Cas{"reecrits dans leurs formats",
+                        boutiqueAvec("articles.txt", "5 0.5 1 3.999\n6\n2.25 3\n4 7 1.5 2.5 3.5\n"),
+                        QUITTER,
+                        SORTIE_QUITTER,
+                        "",
+                        {{"articles.txt",
+                          "\t 5\t  0.50\t 1.00\t 4.00\n\t 6\t  2.25\t 3.00\t 4.00\n\t 7\t  1.50\t 2.50\t 3.50\n"}}},
+                    Cas{"clients negatifs inf et nan",
+                        boutiqueAvec("client.txt", "1 -3.5 0 2 1e1 1\n3 inf 0\n4 -NAN 2\n5 nan 0"),
+                        QUITTER,
+                        SORTIE_QUITTER,
+                        "",
+                        {{"client.txt", "1 -3.50 0\n2 10.00 1\n3 inf 0\n4 -nan 2\n5 nan 0\n"}}},
+                    Cas{"promotions sur une ligne",
+                        boutiqueAvec("promotion.txt", "5 10 6\n20\n\n  \t\n"),
+                        QUITTER,
+                        SORTIE_QUITTER,
+                        "",
+                        {{"promotion.txt", "5\t10\n6\t20\n"}}},
+                    Cas{"fichiers vides",
+                        {{"articles.txt", ""}, {"client.txt", " \n\t\n"}, {"promotion.txt", ""}, {"mdp.txt", MDP}},
+                        QUITTER,
+                        SORTIE_QUITTER,
+                        "",
+                        {{"client.txt", ""}}},
+                    Cas{"fichiers absents",
+                        {{"mdp.txt", MDP}},
+                        QUITTER,
+                        SORTIE_QUITTER,
+                        FOPEN_ABSENT + FOPEN_ABSENT + "Problème ouverture fichier",
+                        {{"articles.txt", ""}, {"client.txt", ""}, {"promotion.txt", ""}}},
+                    Cas{"100 lignes sans message",
+                        {{"articles.txt", lignesArticles(100)},
+                         {"client.txt", lignesClients(100)},
+                         {"promotion.txt", lignesPromotions(100)},
+                         {"mdp.txt", MDP}},
+                        QUITTER,
+                        SORTIE_QUITTER,
+                        ""},
+                    Cas{"101 articles",
+                        boutiqueAvec("articles.txt", lignesArticles(101)),
+                        QUITTER,
+                        SORTIE_QUITTER,
+                        "Tableau plein\n" + avertissement("articles.txt"),
+                        {{"articles.txt", lignesArticles(100)}, {"articles.txt.bak", lignesArticles(101)}}},
+                    Cas{"101 clients",
+                        boutiqueAvec("client.txt", lignesClients(101)),
+                        QUITTER,
+                        SORTIE_QUITTER,
+                        "Tableau plein\n" + avertissement("client.txt"),
+                        {{"client.txt", lignesClients(100)}, {"client.txt.bak", lignesClients(101)}}},
+                    Cas{"101 promotions sans Tableau plein",
+                        boutiqueAvec("promotion.txt", lignesPromotions(101)),
+                        QUITTER,
+                        SORTIE_QUITTER,
+                        avertissement("promotion.txt"),
+                        {{"promotion.txt", lignesPromotions(100)}, {"promotion.txt.bak", lignesPromotions(101)}}},
+                    Cas{"virgule dans un article",
+                        boutiqueAvec("articles.txt", ARTICLE_COMMA),
+                        QUITTER,
+                        SORTIE_QUITTER,
+                        avertissement("articles.txt"),
+                        {{"articles.txt", "\t 1\t  1.50\t 2.00\t 3.46\n"}, {"articles.txt.bak", ARTICLE_COMMA}}},
+                    Cas{"lettre dans un client",
+                        boutiqueAvec("client.txt", CLIENT_LETTRE),
+                        QUITTER,
+                        SORTIE_QUITTER,
+                        avertissement("client.txt"),
+                        {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak", CLIENT_LETTRE}}},
+                    Cas{"entier trop grand et ancienne copie remplacee",
+                        [] {
+                            auto b = boutiqueAvec("client.txt", CLIENT_GRAND);
+                            b.push_back({"client.txt.bak", "vieille copie"});
+                            return b;
+                        }(),
+                        QUITTER,
+                        SORTIE_QUITTER,
+                        avertissement("client.txt"),
+                        {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak", CLIENT_GRAND}}},
+                    Cas{"groupe incomplet a la fin",
+                        boutiqueAvec("promotion.txt", "5 10\n6"),
+                        QUITTER,
+                        SORTIE_QUITTER,
+                        avertissement("promotion.txt"),
+                        {{"promotion.txt", "5\t10\n"}, {"promotion.txt.bak", "5 10\n6"}}},
+                    Cas{"article incomplet a la fin",
+                        boutiqueAvec("articles.txt", ARTICLES + "\t 3\t  1.00\t 1.00\n"),
+                        QUITTER,
+                        SORTIE_QUITTER,
+                        avertissement("articles.txt"),
+                        {{"articles.txt", ARTICLES}, {"articles.txt.bak", ARTICLES + "\t 3\t  1.00\t 1.00\n"}}},
+                    Cas{"client incomplet a la fin",
+                        boutiqueAvec("client.txt", CLIENTS + "9 1.00\n"),
+                        QUITTER,
+                        SORTIE_QUITTER,
+                        avertissement("client.txt"),
+                        {{"client.txt", CLIENTS}, {"client.txt.bak", CLIENTS + "9 1.00\n"}}}),
     [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
 
 // Une sauvegarde qui échoue laisse l'ancien fichier entier et ne laisse rien derrière elle.
@@ -160,9 +209,7 @@ TEST(Sauvegarde, TemporaireLaisseSansTraine) {
     Lancement l;
     l.donnee = boutique();
     l.entree = QUITTER;
-    l.avant = [](const std::string& rep) {
-        ecrireFichier(rep + "/donnee/client.txt.tmp", std::string(4000, 'x'));
-    };
+    l.avant = [](const std::string& rep) { ecrireFichier(rep + "/donnee/client.txt.tmp", std::string(4000, 'x')); };
     Resultat r = lancer(l);
     EXPECT_EQ(r.erreur, "");
     EXPECT_EQ(r.fichiers, attendu(boutique(), {}));
@@ -177,7 +224,14 @@ TEST(Sauvegarde, TemporaireSurLeDisqueAvantLeRenommage) {
     l.donnee = boutique();
     l.entree = "1\nsecret\n3\n42\n13\n1\nabc\nabc\n1\n14\n";
     // LeakSanitizer ne fonctionne pas sous ptrace : seule la recherche de fuites est coupée.
-    l.devant = {"env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "strace", "-qq", "-f", "-e", "trace=openat,open,fsync,fdatasync,rename,renameat,renameat2", "-o",
+    l.devant = {"env",
+                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
+                "strace",
+                "-qq",
+                "-f",
+                "-e",
+                "trace=openat,open,fsync,fdatasync,rename,renameat,renameat2",
+                "-o",
                 journal};
     Resultat r = lancer(l);
     ASSERT_EQ(r.statut, 0) << r.erreur;

@@ -30,7 +30,8 @@ Lignes lignes(const std::vector<Client>& v) {
 
 std::vector<Client> clients(const Lignes& l) {
     std::vector<Client> v;
-    for (int i = 0; i < l.n; ++i) v.push_back({entierDe(l.champ[0][i]), reelDe(l.champ[1][i]), entierDe(l.champ[2][i])});
+    for (int i = 0; i < l.n; ++i)
+        v.push_back({entierDe(l.champ[0][i]), reelDe(l.champ[1][i]), entierDe(l.champ[2][i])});
     return v;
 }
 
@@ -46,15 +47,27 @@ TEST(Fusion, Regles) {
         {"rien de change chez moi", {{1, 10, 0}}, {{1, 10, 0}}, {{1, 20, 1}, {2, 0, 0}}, {{1, 20, 1}, {2, 0, 0}}},
         {"champ change des deux cotes", {{1, 10, 0}}, {{1, 10, 1}}, {{1, 20, 0}}, {{1, 20, 1}}},
         {"cagnotte additionnee", {{1, 10, 0}}, {{1, 12.5f, 0}}, {{1, 20, 0}}, {{1, 22.5f, 0}}},
-        {"cagnotte en double", {{1, 0.1f, 0}}, {{1, 0.3f, 0}}, {{1, 0.7f, 0}},
+        {"cagnotte en double",
+         {{1, 0.1f, 0}},
+         {{1, 0.3f, 0}},
+         {{1, 0.7f, 0}},
          {{1, static_cast<float>(double{0.7f} + (double{0.3f} - double{0.1f})), 0}}},
         {"ligne retiree par moi", {{1, 10, 0}, {2, 5, 0}}, {{2, 5, 0}}, {{1, 30, 1}, {2, 5, 0}}, {{2, 5, 0}}},
         {"ligne retiree par l'autre", {{1, 10, 0}, {2, 5, 0}}, {{1, 15, 1}, {2, 5, 0}}, {{2, 5, 0}}, {{2, 5, 0}}},
-        {"lignes ajoutees de part et d'autre", {{1, 10, 0}}, {{4, 0, 0}, {1, 10, 0}, {3, 0, 0}},
-         {{1, 10, 0}, {2, 0, 0}}, {{1, 10, 0}, {2, 0, 0}, {4, 0, 0}, {3, 0, 0}}},
-        {"meme cle ajoutee des deux cotes", {{1, 10, 0}}, {{1, 10, 0}, {5, 1, 0}}, {{5, 9, 1}, {1, 10, 0}},
+        {"lignes ajoutees de part et d'autre",
+         {{1, 10, 0}},
+         {{4, 0, 0}, {1, 10, 0}, {3, 0, 0}},
+         {{1, 10, 0}, {2, 0, 0}},
+         {{1, 10, 0}, {2, 0, 0}, {4, 0, 0}, {3, 0, 0}}},
+        {"meme cle ajoutee des deux cotes",
+         {{1, 10, 0}},
+         {{1, 10, 0}, {5, 1, 0}},
+         {{5, 9, 1}, {1, 10, 0}},
          {{1, 10, 0}, {5, 1, 0}}},
-        {"ordre du fichier relu", {{1, 1, 0}, {2, 2, 0}}, {{1, 1, 0}, {2, 3, 0}}, {{2, 2, 0}, {1, 1, 0}},
+        {"ordre du fichier relu",
+         {{1, 1, 0}, {2, 2, 0}},
+         {{1, 1, 0}, {2, 3, 0}},
+         {{2, 2, 0}, {1, 1, 0}},
          {{2, 3, 0}, {1, 1, 0}}},
         {"fichier absent au chargement", {}, {{1, 0, 0}}, {{2, 0, 0}}, {{2, 0, 0}, {1, 0, 0}}},
     };

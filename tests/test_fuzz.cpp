@@ -37,7 +37,9 @@ struct Alea {
     int entre(int a, int b) { return std::uniform_int_distribution<int>(a, b)(gen); }
     bool chance(int pourcent) { return entre(1, 100) <= pourcent; }
     template <class T>
-    const T& parmi(const std::vector<T>& v) { return v[static_cast<std::size_t>(entre(0, static_cast<int>(v.size()) - 1))]; }
+    const T& parmi(const std::vector<T>& v) {
+        return v[static_cast<std::size_t>(entre(0, static_cast<int>(v.size()) - 1))];
+    }
     char octet() { return static_cast<char>(entre(0, 255)); }
 };
 
@@ -57,7 +59,8 @@ std::string articlesPleins(Alea& a, int n) {
 
 std::string clientsPleins(Alea& a, int n) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += std::to_string(i + 1) + " " + deuxDec(a, 50) + " " + (i % 10 == 9 ? "1" : "0") + "\n";
+    for (int i = 0; i < n; ++i)
+        s += std::to_string(i + 1) + " " + deuxDec(a, 50) + " " + (i % 10 == 9 ? "1" : "0") + "\n";
     return s;
 }
 
@@ -73,9 +76,15 @@ std::string abimer(Alea& a, std::string s) {
     for (int k = a.entre(1, 4); k > 0; --k) {
         std::size_t p = s.empty() ? 0 : static_cast<std::size_t>(a.entre(0, static_cast<int>(s.size()) - 1));
         switch (a.entre(0, 4)) {
-            case 0: if (!s.empty()) s[p] = a.octet(); break;
-            case 1: s.insert(p, 1, inseres[static_cast<std::size_t>(a.entre(0, static_cast<int>(inseres.size()) - 1))]); break;
-            case 2: if (!s.empty()) s.erase(p, 1); break;
+            case 0:
+                if (!s.empty()) s[p] = a.octet();
+                break;
+            case 1:
+                s.insert(p, 1, inseres[static_cast<std::size_t>(a.entre(0, static_cast<int>(inseres.size()) - 1))]);
+                break;
+            case 2:
+                if (!s.empty()) s.erase(p, 1);
+                break;
             case 3: s.resize(p); break;
             default: s.insert(p, std::string(static_cast<std::size_t>(a.entre(1, 40)), '9')); break;
         }
@@ -133,7 +142,8 @@ Depart tirerDepart(Alea& a) {
     else if (m <= 90)
         ;  // absent
     else if (m <= 95)
-        d.donnee.push_back({"mdp.txt", a.parmi(std::vector<std::string>{"", "vhfuhw", "abcdefghijklmnopqrstu 1", "x y"})});
+        d.donnee.push_back(
+            {"mdp.txt", a.parmi(std::vector<std::string>{"", "vhfuhw", "abcdefghijklmnopqrstu 1", "x y"})});
     else
         d.donnee.push_back({"mdp.txt", abimer(a, "vhfuhw 3")});
     return d;
@@ -141,16 +151,80 @@ Depart tirerDepart(Alea& a) {
 
 // ---- Entrée ----
 
-const std::vector<std::string> REPONSES = {
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "-1",
-    "1000", "1007", "1693", "999", "3", "99999", "5000", "100", "101", "50", "25", "-5", "12.5", "0.01",
-    "3.46", "1000000", "0.5", "500", "800", "600", "-0", "-3", "26", "-27", "2147483647", "-2147483648",
-    "secret", "abcdefghijklmnopqrst", "abcdefghijklmnopqrstu", "motdépassé", "1.5", "2.00"};
+const std::vector<std::string> REPONSES = {"0",
+                                           "1",
+                                           "2",
+                                           "3",
+                                           "4",
+                                           "5",
+                                           "6",
+                                           "7",
+                                           "8",
+                                           "9",
+                                           "10",
+                                           "11",
+                                           "12",
+                                           "13",
+                                           "14",
+                                           "15",
+                                           "-1",
+                                           "1000",
+                                           "1007",
+                                           "1693",
+                                           "999",
+                                           "3",
+                                           "99999",
+                                           "5000",
+                                           "100",
+                                           "101",
+                                           "50",
+                                           "25",
+                                           "-5",
+                                           "12.5",
+                                           "0.01",
+                                           "3.46",
+                                           "1000000",
+                                           "0.5",
+                                           "500",
+                                           "800",
+                                           "600",
+                                           "-0",
+                                           "-3",
+                                           "26",
+                                           "-27",
+                                           "2147483647",
+                                           "-2147483648",
+                                           "secret",
+                                           "abcdefghijklmnopqrst",
+                                           "abcdefghijklmnopqrstu",
+                                           "motdépassé",
+                                           "1.5",
+                                           "2.00"};
 
-const std::vector<std::string> HOSTILES = {
-    "-", "+", ".", "1e", "1e+", "inf", "nan", "0x10", "2,5", "1e39", "1e-50", "2147483648",
-    "123456789012345678901234567890", "-123456789012345678901234567890.5", std::string(1, '\0'),
-    std::string("1\0002", 3), "\xff\xfe", "\xc3", "\xc3\x28", "\xe2\x82", "é", "\x1b[31m", "   ", ""};
+const std::vector<std::string> HOSTILES = {"-",
+                                           "+",
+                                           ".",
+                                           "1e",
+                                           "1e+",
+                                           "inf",
+                                           "nan",
+                                           "0x10",
+                                           "2,5",
+                                           "1e39",
+                                           "1e-50",
+                                           "2147483648",
+                                           "123456789012345678901234567890",
+                                           "-123456789012345678901234567890.5",
+                                           std::string(1, '\0'),
+                                           std::string("1\0002", 3),
+                                           "\xff\xfe",
+                                           "\xc3",
+                                           "\xc3\x28",
+                                           "\xe2\x82",
+                                           "é",
+                                           "\x1b[31m",
+                                           "   ",
+                                           ""};
 
 std::string hostile(Alea& a) {
     int t = a.entre(1, 100);
@@ -187,8 +261,9 @@ std::string achat(Alea& a) {
         case 0:
         case 1: return "3\n" + a.parmi(refs) + "\n" + q + "\n";
         case 2: return std::string(a.chance(50) ? "4" : "5") + "\n" + a.parmi(refs) + "\n" + q + "\n";
-        case 3: return "7\n" + std::string(a.chance(70) ? "1" : "0") + "\n" + a.parmi(montants) + "\n" +
-                       a.parmi(montants) + "\n";
+        case 3:
+            return "7\n" + std::string(a.chance(70) ? "1" : "0") + "\n" + a.parmi(montants) + "\n" + a.parmi(montants) +
+                   "\n";
         default: return std::string(a.chance(50) ? "6" : "8") + "\n";
     }
 }
@@ -210,7 +285,8 @@ std::string tirerEntree(Alea& a) {
         } else if (t <= 70) {
             // une action : un choix du menu et quelques réponses
             s += std::to_string(a.entre(0, 15)) + separateur(a);
-            for (int k = a.entre(0, 5); k > 0; --k) s += (a.chance(90) ? a.parmi(REPONSES) : hostile(a)) + separateur(a);
+            for (int k = a.entre(0, 5); k > 0; --k)
+                s += (a.chance(90) ? a.parmi(REPONSES) : hostile(a)) + separateur(a);
         } else if (t <= 90) {
             s += a.parmi(REPONSES) + separateur(a);
         } else {
@@ -234,10 +310,15 @@ std::string lisible(const std::string& s) {
         while (j < s.size() && s[j] == s[i]) ++j;
         unsigned char c = static_cast<unsigned char>(s[i]);
         std::string un;
-        if (c == '\n') un = "\\n";
-        else if (c == '\\') un = "\\\\";
-        else if (c < 32 || c >= 127) { std::snprintf(tampon, sizeof tampon, "\\x%02x", c); un = tampon; }
-        else un = std::string(1, static_cast<char>(c));
+        if (c == '\n')
+            un = "\\n";
+        else if (c == '\\')
+            un = "\\\\";
+        else if (c < 32 || c >= 127) {
+            std::snprintf(tampon, sizeof tampon, "\\x%02x", c);
+            un = tampon;
+        } else
+            un = std::string(1, static_cast<char>(c));
         if (j - i >= 16) {
             r += "«" + un + " ×" + std::to_string(j - i) + "»";
             i = j;
@@ -308,8 +389,8 @@ void lancerSession(int n) {
     std::string fichiers;
     for (const auto& x : d.donnee) fichiers += "  " + x.nom + " : " + lisible(x.contenu).substr(0, 300) + "\n";
     ADD_FAILURE() << "session " << n << " (graine " << graine << ") : " << f << "\nfichiers de départ :\n"
-                  << fichiers << "entrée : " << lisible(l.entree).substr(0, 20000) << "\nerreur : "
-                  << lisible(r.erreur).substr(0, 4000);
+                  << fichiers << "entrée : " << lisible(l.entree).substr(0, 20000)
+                  << "\nerreur : " << lisible(r.erreur).substr(0, 4000);
 }
 
 TEST_P(Fuzz, SessionsAuHasard) {
@@ -325,8 +406,8 @@ INSTANTIATE_TEST_SUITE_P(Tranches, Fuzz, ::testing::Range(0, TRANCHES));
 
 // Un contenu de table quelconque : valide abîmé, octets purs, ou nombres extrêmes.
 std::string tableQuelconque(Alea& a, const std::string& nom) {
-    static const std::vector<std::string> extremes = {"inf", "-inf", "nan", "-nan", "1e39", "-0", "3.4e38",
-                                                      "0.005", "0.125", "2147483647", "-2147483648", "1e-45"};
+    static const std::vector<std::string> extremes = {"inf",    "-inf",  "nan",   "-nan",       "1e39",        "-0",
+                                                      "3.4e38", "0.005", "0.125", "2147483647", "-2147483648", "1e-45"};
     std::string valide = nom == "articles.txt" ? articlesPleins(a, a.entre(1, 101))
                          : nom == "client.txt" ? clientsPleins(a, a.entre(1, 101))
                                                : promotionsPleines(a, a.entre(1, 101));
@@ -360,7 +441,8 @@ TEST(AllerRetour, ChargerSauverDeuxFoisDonneLeMemeFichier) {
         ASSERT_EQ(r2.statut, 0) << n << lisible(r2.erreur);
         for (std::size_t i = 0; i < 3; ++i) {
             const char* nom = TABLES[i];
-            EXPECT_EQ(r2.fichiers[nom], r1.fichiers[nom]) << n << " " << nom << " : " << lisible(premier.donnee[i].contenu);
+            EXPECT_EQ(r2.fichiers[nom], r1.fichiers[nom])
+                << n << " " << nom << " : " << lisible(premier.donnee[i].contenu);
             EXPECT_TRUE(lireTable(nom, r1.fichiers[nom]).lisible) << n << " " << nom;
         }
         EXPECT_EQ(r2.erreur, "") << n;  // le fichier sauvé se relit en entier

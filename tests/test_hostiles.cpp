@@ -32,7 +32,7 @@ struct CasHostile {
     std::vector<Fichier> donnee;
     std::function<void(const std::string&)> avant;  // reçoit le répertoire de travail
     std::string sortie, erreur;
-    Contenu attendus;    // donnee/ après le lancement
+    Contenu attendus;         // donnee/ après le lancement
     std::string intact = {};  // un fichier que le lancement ne devait pas remplacer : même inode
     bool sansPrivileges = false;
 };
@@ -140,9 +140,15 @@ INSTANTIATE_TEST_SUITE_P(
                        nonLu("client.txt") + echecSauvegarde("clients"),
                    avec(boutiqueAvec("client.txt", CLIENT_LETTRE), {{"client.txt.bak.tmp", "<rep>"}}), "client.txt"},
         CasHostile{"marque d'ordre en tete de chaque fichier",
-                   {{"articles.txt", "\xEF\xBB\xBF" + ARTICLES}, {"client.txt", "\xEF\xBB\xBF" + CLIENTS},
-                    {"promotion.txt", "\xEF\xBB\xBF" "1\t10\n"}, {"mdp.txt", "\xEF\xBB\xBF" + MDP}},
-                   poserDehors, QUITTE, "",
+                   {{"articles.txt", "\xEF\xBB\xBF" + ARTICLES},
+                    {"client.txt", "\xEF\xBB\xBF" + CLIENTS},
+                    {"promotion.txt",
+                     "\xEF\xBB\xBF"
+                     "1\t10\n"},
+                    {"mdp.txt", "\xEF\xBB\xBF" + MDP}},
+                   poserDehors,
+                   QUITTE,
+                   "",
                    avec(boutiqueAvec("promotion.txt", "1\t10\n"), {{"mdp.txt", "\xEF\xBB\xBF" + MDP}})},
         CasHostile{"marque d'ordre seule", boutiqueAvec("client.txt", "\xEF\xBB\xBF"), poserDehors, QUITTE, "",
                    avec(boutiqueAvec("client.txt", ""), {})},

@@ -3,11 +3,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
-#include <vector>
-#include <cstdio>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -49,16 +49,9 @@ TEST(Cesar, DecaleLesLettresDansLeurCasse) {
         int decalage;
         std::string attendu;
     } cas[] = {
-        {"secret", 0, "secret"},
-        {"secret", 3, "vhfuhw"},
-        {"secret", 26, "secret"},
-        {"secret", 27, "tfdsfu"},
-        {"xyzXYZ", 3, "abcABC"},
-        {"a1b!-é", 1, "b1c!-é"},
-        {"abc", -1, "`ab"},
-        {"ABC", -2, "?@A"},
-        {"az", INT_MAX, "xw"},
-        {"a", INT_MIN, "I"},
+        {"secret", 0, "secret"}, {"secret", 3, "vhfuhw"}, {"secret", 26, "secret"}, {"secret", 27, "tfdsfu"},
+        {"xyzXYZ", 3, "abcABC"}, {"a1b!-é", 1, "b1c!-é"}, {"abc", -1, "`ab"},       {"ABC", -2, "?@A"},
+        {"az", INT_MAX, "xw"},   {"a", INT_MIN, "I"},
     };
     for (const auto& c : cas) EXPECT_EQ(cesar(c.clair, c.decalage), c.attendu) << c.clair << " " << c.decalage;
     std::string s = "Zebre";
@@ -101,8 +94,9 @@ std::string formate(const char* format, double x, int n) {
 // les demis au pair, les très grands nombres, inf et nan.
 TEST(Formateur, CommePrintf) {
     std::mt19937 alea(42);
-    std::vector<float> valeurs = {0.0f, -0.0f, 0.005f, 0.015f, 0.125f, -0.125f, 2.675f, 16777215.0f, 16777216.0f,
-                                  1e-40f, 3.4e38f, -3.4e38f, INFINITY, -INFINITY, NAN, -NAN, 12.5f, 9.995f};
+    std::vector<float> valeurs = {0.0f,     -0.0f,       0.005f,      0.015f, 0.125f,  -0.125f,
+                                  2.675f,   16777215.0f, 16777216.0f, 1e-40f, 3.4e38f, -3.4e38f,
+                                  INFINITY, -INFINITY,   NAN,         -NAN,   12.5f,   9.995f};
     for (int i = 0; i < 100000; ++i) {
         std::uint32_t bits = static_cast<std::uint32_t>(alea());
         float f;

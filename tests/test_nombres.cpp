@@ -66,23 +66,12 @@ struct CasReel {
 
 TEST(LectureReel, FormesAcceptéesEtRefusées) {
     const CasReel cas[] = {
-        {"3e2\n", Lu::Ok, 300, "\n"},
-        {"2,5", Lu::Ok, 2, ",5"},
-        {".5", Lu::Ok, 0.5, ""},
-        {"1.", Lu::Ok, 1, ""},
-        {"+1.25E-1x", Lu::Ok, 0.125, "x"},
-        {"0x10", Lu::Ok, 0, "x10"},
-        {"007.50", Lu::Ok, 7.5, ""},
-        {"1e-50", Lu::Ok, 0, ""},
-        {"1e", Lu::Echec, 0, ""},
-        {"1e+x", Lu::Echec, 0, "x"},
-        {".", Lu::Echec, 0, ""},
-        {"-", Lu::Echec, 0, ""},
-        {"+ 1", Lu::Echec, 0, " 1"},
-        {"inf", Lu::Echec, 0, "inf"},
-        {"nan", Lu::Echec, 0, "nan"},
-        {"1e39", Lu::Echec, 0, ""},
-        {"   ", Lu::Fin, 0, ""},
+        {"3e2\n", Lu::Ok, 300, "\n"}, {"2,5", Lu::Ok, 2, ",5"},          {".5", Lu::Ok, 0.5, ""},
+        {"1.", Lu::Ok, 1, ""},        {"+1.25E-1x", Lu::Ok, 0.125, "x"}, {"0x10", Lu::Ok, 0, "x10"},
+        {"007.50", Lu::Ok, 7.5, ""},  {"1e-50", Lu::Ok, 0, ""},          {"1e", Lu::Echec, 0, ""},
+        {"1e+x", Lu::Echec, 0, "x"},  {".", Lu::Echec, 0, ""},           {"-", Lu::Echec, 0, ""},
+        {"+ 1", Lu::Echec, 0, " 1"},  {"inf", Lu::Echec, 0, "inf"},      {"nan", Lu::Echec, 0, "nan"},
+        {"1e39", Lu::Echec, 0, ""},   {"   ", Lu::Fin, 0, ""},
     };
     for (const auto& c : cas) {
         SourceTexte s{c.texte};
@@ -158,7 +147,7 @@ TEST(LectureReel, InfEtNanDansLesFichiers) {
         Lu lu;
         const char* reste;
     } cas[] = {
-        {"inf ", Lu::Ok, " "}, {"-INF", Lu::Ok, ""}, {"nan", Lu::Ok, ""},     {"-nan\n", Lu::Ok, "\n"},
+        {"inf ", Lu::Ok, " "}, {"-INF", Lu::Ok, ""},          {"nan", Lu::Ok, ""},   {"-nan\n", Lu::Ok, "\n"},
         {"NaN", Lu::Ok, ""},   {"infinity", Lu::Ok, "inity"}, {"in", Lu::Echec, ""}, {"nab", Lu::Echec, "b"},
     };
     for (const auto& c : cas) {

@@ -42,7 +42,9 @@ std::string promotions(int n) {
 
 // Une boutique assez grosse pour que chaque fichier dépasse quelques centaines d'octets.
 std::vector<Fichier> grosseBoutique() {
-    return {{"articles.txt", articles(60)}, {"client.txt", clients(60)}, {"promotion.txt", promotions(30)},
+    return {{"articles.txt", articles(60)},
+            {"client.txt", clients(60)},
+            {"promotion.txt", promotions(30)},
             {"mdp.txt", MDP}};
 }
 
@@ -104,10 +106,10 @@ TEST(Pannes, EcritureCoupeeParLaLimiteDeTaille) {
 std::string longueSession() {
     std::string s = CONNEXION;
     for (int i = 0; i < 30; ++i) {
-        s += "3\n" + std::to_string(5000 + i) + "\n";                    // un client
+        s += "3\n" + std::to_string(5000 + i) + "\n";                                            // un client
         s += "8\n" + std::to_string(9000 + i) + "\n0.5\n1\n" + std::to_string(2 + i) + ".25\n";  // un article
-        s += "11\n" + std::to_string(130 + i) + "\n20\n";               // une promotion
-        s += "7\n2\n";                                                   // deux listes
+        s += "11\n" + std::to_string(130 + i) + "\n20\n";                                        // une promotion
+        s += "7\n2\n";                                                                           // deux listes
     }
     return s + "14\n";
 }

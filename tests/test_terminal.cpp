@@ -6,11 +6,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <poll.h>
+#include <sys/stat.h>
 #include <chrono>
 #include <csignal>
-#include <poll.h>
 #include <string>
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,8 @@ inline const std::string CHOIX_CLIENT = CHOIX + INVITE_CHOIX + "Vous avez choisi
 inline const std::string CHOIX_RESP = CHOIX + INVITE_CHOIX + "Vous avez choisi l'interface responsable.\n";
 
 inline const std::string FIN_ENTREE = ROUGE + "ERREUR : Fin de l'entrée, arrêt sans sauvegarde." + FINC + "\n";
-inline const std::string ERREUR_INT = ROUGE + "ERREUR : Veuillez entrer une valeur valide (entier positif) :" + FINC + " ";
+inline const std::string ERREUR_INT =
+    ROUGE + "ERREUR : Veuillez entrer une valeur valide (entier positif) :" + FINC + " ";
 inline const std::string ERREUR_FLOAT =
     ROUGE + "ERREUR : Veuillez entrer une valeur valide (valeur positive) :" + FINC + " ";
 
@@ -28,7 +29,8 @@ inline const std::string QUESTION_BUDGET =
     "Voulez-vous définir un budget à ne pas dépasser ? (1 pour Oui, 0 pour Non) : ";
 inline const std::string ERREUR_OUI_NON = ROUGE + "ERREUR : Veuillez entrer 1 pour Oui ou 0 pour Non :" + FINC + " ";
 inline const std::string INVITE_BUDGET = "Entrez le budget à ne pas dépasser : ";
-inline const std::string ERREUR_BUDGET = ROUGE + "ERREUR : Veuillez entrer un budget valide (nombre positif) :" + FINC + " ";
+inline const std::string ERREUR_BUDGET =
+    ROUGE + "ERREUR : Veuillez entrer un budget valide (nombre positif) :" + FINC + " ";
 inline const std::string INVITE_VOLUME = "Veuillez saisir la taille disponible du véhicule (en litres) : ";
 inline const std::string INVITE_CHARGE = "Veuillez saisir la charge maximale autorisée (en kg) : ";
 // Identification, pas de budget, véhicule : les invites dans l'ordre.
@@ -56,8 +58,7 @@ inline const std::string MENU_CLIENT =
     "Vous choisissez: ";
 inline const std::string ERREUR_MENU_CLIENT = ROUGE + "ERREUR : Veuillez entrer un choix valide :" + FINC + " ";
 
-inline const std::string RECAP_TETE =
-    "Récap :\nRéf   Qté   Poids   Vol     PrixU   PoidsTot   VolTot   PrixTot\n";
+inline const std::string RECAP_TETE = "Récap :\nRéf   Qté   Poids   Vol     PrixU   PoidsTot   VolTot   PrixTot\n";
 inline const std::string LISTE_TETE = "\t Liste des articles\n\n\t Ref\t\t Poids\t\t Volume\t\t Prix\n";
 
 // Console responsable

@@ -11,9 +11,7 @@
 
 enum class Lu { Ok, Echec, Fin };
 
-inline bool estBlanc(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+inline bool estBlanc(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 inline bool estChiffre(int c) { return c >= '0' && c <= '9'; }
 
 // Saute les blancs ; Fin si la source s'achève avant un autre caractère.

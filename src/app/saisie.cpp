@@ -1,11 +1,11 @@
 #include "app/saisie.hpp"
 
+#include <termios.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <termios.h>
-#include <unistd.h>
 
 #include "app/nombres.hpp"
 #include "app/sortie.hpp"
@@ -121,8 +121,8 @@ void surSignal(int sig) {
 void surveillerSignaux() {
     struct sigaction geste = gesteSurveillance();
     for (int i = 0; i < NB_SIGNAUX; ++i) {
-        installe[i] = sigaction(signauxSurveilles[i], nullptr, &anciensGestes[i]) == 0 &&
-                      anciensGestes[i].sa_handler != SIG_IGN;
+        installe[i] =
+            sigaction(signauxSurveilles[i], nullptr, &anciensGestes[i]) == 0 && anciensGestes[i].sa_handler != SIG_IGN;
         if (installe[i]) sigaction(signauxSurveilles[i], &geste, nullptr);
     }
 }

@@ -1,12 +1,12 @@
 #include "app/sortie.hpp"
 
+#include <poll.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <poll.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,7 +31,8 @@ void ajouterEntier(Tampon& t, long long n) {
     char texte[24];
     char* fin = texte + sizeof texte;
     bool negatif = n < 0;
-    char* debut = chiffres(negatif ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n), fin);
+    char* debut =
+        chiffres(negatif ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n), fin);
     if (negatif) *--debut = '-';
     ajouter(t, debut, static_cast<std::size_t>(fin - debut));
 }
@@ -43,7 +44,9 @@ void ajouterDeuxDecimales(Tampon& t, double x) {
     if (!(a < 16777216.0) || static_cast<double>(static_cast<float>(a)) != a) {
         char texte[400];
         int n = std::snprintf(texte, sizeof texte, "%.2f", x);
-        if (n > 0) ajouter(t, texte, static_cast<std::size_t>(n) < sizeof texte ? static_cast<std::size_t>(n) : sizeof texte - 1);
+        if (n > 0)
+            ajouter(t, texte,
+                    static_cast<std::size_t>(n) < sizeof texte ? static_cast<std::size_t>(n) : sizeof texte - 1);
         return;
     }
     unsigned long long centimes = static_cast<unsigned long long>(std::llrint(a * 100.0));

@@ -1,11 +1,11 @@
 #include "app/stockage.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -371,9 +371,10 @@ int chargerTable(const FormatTable& f, int tPhysique, Instantane& inst) {
                     plein ? "\n" : "", f.chemin, secours);
             inst.etat = Etat::Partiel;
         } else {
-            erreurf("%sAttention : le fichier %s n'a pas été lu en entier et n'a pas pu être copié, il ne sera pas "
-                    "remplacé.\n",
-                    plein ? "\n" : "", f.chemin);
+            erreurf(
+                "%sAttention : le fichier %s n'a pas été lu en entier et n'a pas pu être copié, il ne sera pas "
+                "remplacé.\n",
+                plein ? "\n" : "", f.chemin);
             inst.etat = Etat::NonCopie;
         }
     }

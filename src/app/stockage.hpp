@@ -28,7 +28,7 @@ struct SourceFichier {
     std::uint64_t empreinte = 0xcbf29ce484222325ULL;  // FNV-1a 64 bits
     std::uint64_t lus = 0;
     std::uint64_t limite = 0;  // la taille à l'ouverture : rien au-delà n'est lu
-    int errnum = 0;  // erreur de lecture, 0 sinon
+    int errnum = 0;            // erreur de lecture, 0 sinon
     int voir() {
         if (pos == fin && !remplir()) return -1;
         return static_cast<unsigned char>(tampon[pos]);

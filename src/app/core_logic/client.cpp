@@ -8,7 +8,7 @@
 namespace {
 // Numéro, cagnotte (réel, additionnée par la fusion), suspendu.
 const FormatTable FICHIER_CLIENTS{"donnee/client.txt", 3, 1u << 1, 1, "%d %.2f %d\n", true, nullptr, nullptr};
-}
+}  // namespace
 
 int trouver_index_article(int reference, const ColInt& tRef, int tLogArticle) {
     int n = tLogArticle < CAPACITE ? tLogArticle : CAPACITE;
@@ -68,8 +68,8 @@ float debiterCagnotte(float cagnotte, float montant) {
 }
 
 void supprimer_article(ColInt& tPanier, ColInt& tQuantite, int& tLogPanier, int reference, int numClient,
-                       const ColInt& tNumClient, int tLogClient, const ColInt& tRef,
-                       const ColFloat& tPrixUnitaire, ColFloat& tCagnotte) {
+                       const ColInt& tNumClient, int tLogClient, const ColInt& tRef, const ColFloat& tPrixUnitaire,
+                       ColFloat& tCagnotte) {
     int ligne = trouver_index_article(reference, tPanier, tLogPanier);
     if (ligne < 0) return;
     int article = trouver_index_article(reference, tRef, CAPACITE);

@@ -28,5 +28,5 @@ float debiterCagnotte(float cagnotte, float montant);
 // Retire la première ligne du panier qui porte la référence et reprend
 // à la cagnotte du client 10 % du montant de cette ligne.
 void supprimer_article(ColInt& tPanier, ColInt& tQuantite, int& tLogPanier, int reference, int numClient,
-                       const ColInt& tNumClient, int tLogClient, const ColInt& tRef,
-                       const ColFloat& tPrixUnitaire, ColFloat& tCagnotte);
+                       const ColInt& tNumClient, int tLogClient, const ColInt& tRef, const ColFloat& tPrixUnitaire,
+                       ColFloat& tCagnotte);

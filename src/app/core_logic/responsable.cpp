@@ -11,11 +11,11 @@
 namespace {
 
 // Référence, poids, volume, prix.
-const FormatTable FICHIER_ARTICLES{"donnee/articles.txt", 4, 0b1110, -1, "\t %d\t  %.2f\t %.2f\t %.2f\n", true, nullptr,
-                                   "\n Problème ouverture ficher\n"};
+const FormatTable FICHIER_ARTICLES{"donnee/articles.txt",           4,    0b1110,  -1,
+                                   "\t %d\t  %.2f\t %.2f\t %.2f\n", true, nullptr, "\n Problème ouverture ficher\n"};
 // Référence, pourcentage ; au-delà de 100 lignes, arrêt silencieux.
-const FormatTable FICHIER_PROMOTIONS{"donnee/promotion.txt", 2, 0, -1, "%d\t%d\n", false, "Problème ouverture fichier",
-                                     "Problème ouverture fichier.\n"};
+const FormatTable FICHIER_PROMOTIONS{
+    "donnee/promotion.txt", 2, 0, -1, "%d\t%d\n", false, "Problème ouverture fichier", "Problème ouverture fichier.\n"};
 const char* const CHEMIN_MDP = "donnee/mdp.txt";
 
 int borne(int n) { return n < 0 ? 0 : n > CAPACITE ? CAPACITE : n; }
@@ -87,8 +87,8 @@ bool sauvegardeReduc(const ColInt& tRefReduc, const ColInt& tReduc, int tLogRedu
     return preparerSauvegarde(s, FICHIER_PROMOTIONS, miennes, inst);
 }
 
-int ajouterArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique,
-                   int tPhysique, int ref, float poids, float volume, float prix) {
+int ajouterArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique, int tPhysique,
+                   int ref, float poids, float volume, float prix) {
     int rang = tLogique;
     affichAjoutArticle(ref, poids, volume, prix, tRef, tLogique);
     if (rang >= tPhysique) {
@@ -103,8 +103,8 @@ int ajouterArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPr
     return 0;
 }
 
-void supprimerArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique,
-                      ColInt& tRefReduc, ColInt& tReduc, int& tLogReduc) {
+void supprimerArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique, ColInt& tRefReduc,
+                      ColInt& tReduc, int& tLogReduc) {
     if (tLogique <= 0) {
         erreur(ROUGE "ERREUR : Aucun article dans le magasin pour l'instant." FIN_COULEUR);
         return;
@@ -176,8 +176,9 @@ void suppressionReduc(ColInt& tRefReduc, ColInt& tReduc, int& tLogReduc, const C
     if (indexPrix < 0) return;
     if (pourcentage >= 100) {
         // Le prix d'origine ne se déduit pas d'un prix réduit à zéro (ni au-delà, dans un fichier retouché).
-        ecriref(ROUGE "ATTENTION : Le prix d'origine de l'article %d ne peut pas être retrouvé, modifiez-le "
-                      "(choix 10)." FIN_COULEUR "\n",
+        ecriref(ROUGE
+                "ATTENTION : Le prix d'origine de l'article %d ne peut pas être retrouvé, modifiez-le "
+                "(choix 10)." FIN_COULEUR "\n",
                 ref);
         return;
     }
@@ -210,9 +211,7 @@ void chiffrementCesar(char* mdp, std::size_t longueur, int decalage) {
     }
 }
 
-void dechiffrerCesar(char* texte, std::size_t longueur, int decalage) {
-    chiffrementCesar(texte, longueur, decalage);
-}
+void dechiffrerCesar(char* texte, std::size_t longueur, int decalage) { chiffrementCesar(texte, longueur, decalage); }
 
 int decodageMDP(char* mdpEnter, std::size_t longueur) {
     char enregistre[TAILLE_MDP + 1];
@@ -244,8 +243,7 @@ int enregistrerMotDePasse(char* mdp, std::size_t longueur, int decalage) {
     return -1;
 }
 
-int verifModifMDP(char* mdp, std::size_t longueur, const char* confirmMDP, std::size_t longueurConfirm,
-                  int decalage) {
+int verifModifMDP(char* mdp, std::size_t longueur, const char* confirmMDP, std::size_t longueurConfirm, int decalage) {
     if (longueur != longueurConfirm || std::memcmp(mdp, confirmMDP, longueur) != 0) {
         erreur("\tLes mot de passe ne sont pas identiques !\n");
         return -1;

@@ -20,12 +20,12 @@ bool sauvegardeReduc(const ColInt& tRefReduc, const ColInt& tReduc, int tLogRedu
 
 // Les paramètres ref à prix sont la mémoire que remplit l'écran de saisie.
 // 0 si l'article est ajouté, -2 si le catalogue est plein.
-int ajouterArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique,
-                   int tPhysique, int ref, float poids, float volume, float prix);
+int ajouterArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique, int tPhysique,
+                   int ref, float poids, float volume, float prix);
 // Retire aussi, sans rien dire, les promotions de l'article : laissées, elles
 // feraient monter le prix d'un futur article de même référence.
-void supprimerArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique,
-                      ColInt& tRefReduc, ColInt& tReduc, int& tLogReduc);
+void supprimerArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique, ColInt& tRefReduc,
+                      ColInt& tReduc, int& tLogReduc);
 void modifierArticle(const ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int tLogique);
 void rechercheRefArticle(const ColInt& tRef, int ref, int& index, int tLogique);
 
@@ -48,5 +48,4 @@ int decodageMDP(char* mdpEnter, std::size_t longueur);
 // 0 si enregistré, -1 si le fichier ne peut pas être écrit. Modifie mdp.
 int enregistrerMotDePasse(char* mdp, std::size_t longueur, int decalage);
 // 0 si les deux saisies sont égales et enregistrées, -1 sinon.
-int verifModifMDP(char* mdp, std::size_t longueur, const char* confirmMDP, std::size_t longueurConfirm,
-                  int decalage);
+int verifModifMDP(char* mdp, std::size_t longueur, const char* confirmMDP, std::size_t longueurConfirm, int decalage);

@@ -126,16 +126,14 @@ void global_client() {
                                                  tRef, tLogClient, tNumClient);
                 break;
             case 6:
-                reinitialiser_panier(tPanier, tQuantite, tLogPanier, tCagnotte, numClient, tNumClient, tLogClient,
-                                     tRef, tPrixUnitaire);
+                reinitialiser_panier(tPanier, tQuantite, tLogPanier, tCagnotte, numClient, tNumClient, tLogClient, tRef,
+                                     tPrixUnitaire);
                 break;
             case 7:
                 payer(tPanier, tLogPanier, tRef, tPoids, tVol, tPrixUnitaire, tQuantite, tCagnotte, numClient,
                       tNumClient, tLogClient, budgetFloat(budget), tSus, volumeCoffre, chargeMaximale);
                 break;
-            case 9:
-                quitterClient(tNumClient, tCagnotte, tSus, tLogClient, instClients);
-                return;
+            case 9: quitterClient(tNumClient, tCagnotte, tSus, tLogClient, instClients); return;
             default: break;
         }
     }
@@ -166,18 +164,19 @@ void configurer_session_client(const ColInt& tNumClient, int tLogClient, double&
 }
 
 void affiche_client() {
-    ecrire("\n+-------------+\n|| Bonjour ! ||\n+-------------+\n\n"
-           "+----------------------------------------------------------------+\n"
-           "|| Que voulez-vous faire ?\t\t\t\t\t||\n"
-           "||\t1 : Afficher le récapitulatif du panier.\t \t||\n"
-           "||\t2 : Afficher les articles disponibles.\t\t\t||\n"
-           "||\t3 : Ajouter un article au panier.   \t\t\t||\n"
-           "||\t4 : Supprimer un article du panier. \t\t\t||\n"
-           "||\t5 : Modifier la quantité d'un article du panier. \t||\n"
-           "||\t6 : Réinitialiser le panier.\t\t\t\t||\n"
-           "||\t7 : Passer au payement.\t\t\t\t\t||\n"
-           "||\t9 : Quitter.\t\t\t\t\t\t||\n"
-           "+----------------------------------------------------------------+\n");
+    ecrire(
+        "\n+-------------+\n|| Bonjour ! ||\n+-------------+\n\n"
+        "+----------------------------------------------------------------+\n"
+        "|| Que voulez-vous faire ?\t\t\t\t\t||\n"
+        "||\t1 : Afficher le récapitulatif du panier.\t \t||\n"
+        "||\t2 : Afficher les articles disponibles.\t\t\t||\n"
+        "||\t3 : Ajouter un article au panier.   \t\t\t||\n"
+        "||\t4 : Supprimer un article du panier. \t\t\t||\n"
+        "||\t5 : Modifier la quantité d'un article du panier. \t||\n"
+        "||\t6 : Réinitialiser le panier.\t\t\t\t||\n"
+        "||\t7 : Passer au payement.\t\t\t\t\t||\n"
+        "||\t9 : Quitter.\t\t\t\t\t\t||\n"
+        "+----------------------------------------------------------------+\n");
 }
 
 void menu_client(int& choix) {
@@ -247,14 +246,14 @@ void supprimer_article_du_panier(ColInt& tPanier, ColInt& tQuantite, int& tLogPa
     ecrire("Entrez la référence de l'article à supprimer : ");
     int reference = 0;
     lireLignePanier(tPanier, tLogPanier, reference);
-    supprimer_article(tPanier, tQuantite, tLogPanier, reference, numClient, tNumClient, tLogClient, tRef,
-                      tPrixUnitaire, tCagnotte);
+    supprimer_article(tPanier, tQuantite, tLogPanier, reference, numClient, tNumClient, tLogClient, tRef, tPrixUnitaire,
+                      tCagnotte);
     ecrire(VERT "Article supprimé du panier avec succès." FIN_COULEUR "\n");
 }
 
 void modifier_quantite_article_panier(ColInt& tPanier, ColInt& tQuantite, int& tLogPanier, ColFloat& tCagnotte,
-                                      int numClient, const ColFloat& tPrixUnitaire, const ColInt& tRef,
-                                      int tLogClient, const ColInt& tNumClient) {
+                                      int numClient, const ColFloat& tPrixUnitaire, const ColInt& tRef, int tLogClient,
+                                      const ColInt& tNumClient) {
     if (tLogPanier <= 0) {
         erreur(ROUGE "ERREUR : Le panier est vide." FIN_COULEUR "\n");
         return;
@@ -277,8 +276,7 @@ void modifier_quantite_article_panier(ColInt& tPanier, ColInt& tQuantite, int& t
 }
 
 void reinitialiser_panier(ColInt& tPanier, ColInt& tQuantite, int& tLogPanier, ColFloat& tCagnotte, int numClient,
-                          const ColInt& tNumClient, int tLogClient, const ColInt& tRef,
-                          const ColFloat& tPrixUnitaire) {
+                          const ColInt& tNumClient, int tLogClient, const ColInt& tRef, const ColFloat& tPrixUnitaire) {
     while (tLogPanier > 0)
         supprimer_article(tPanier, tQuantite, tLogPanier, tPanier[0], numClient, tNumClient, tLogClient, tRef,
                           tPrixUnitaire, tCagnotte);
@@ -343,8 +341,9 @@ void payer(const ColInt& tPanier, int tLogPanier, const ColInt& tRef, const ColF
 
     if (poidsTotal > chargeMaximale || volumeTotal > volumeCoffre) {
         ecriref("Attention : %s", attention.c_str());
-        ecrire("Vous ne pourrez pas payer. De plus vous ne pourrez pas utiliser votre cagnotte car votre coffre est "
-               "plein.\n");
+        ecrire(
+            "Vous ne pourrez pas payer. De plus vous ne pourrez pas utiliser votre cagnotte car votre coffre est "
+            "plein.\n");
         ecrire("Voulez vous revenir en arrière pour modifier votre panier ? (1 pour Oui, 0 pour Non) : ");
         if (lireOuiNon() == 0) ecrire("Payement non effectué.\n");
         return;
@@ -352,8 +351,9 @@ void payer(const ColInt& tPanier, int tLogPanier, const ColInt& tRef, const ColF
     if (tSus[clientIndex] == 1) {
         if (horsBudget) {
             ecriref("Attention : %s", attention.c_str());
-            ecrire("Vous ne pourrez pas payer. De plus vous ne pourrez pas utiliser votre cagnotte car votre carte est "
-                   "suspendu.\n");
+            ecrire(
+                "Vous ne pourrez pas payer. De plus vous ne pourrez pas utiliser votre cagnotte car votre carte est "
+                "suspendu.\n");
             ecrire("Payement non effectué.\n");
         } else {
             ecrire("Vous ne pourrez pas utiliser votre cagnotte car votre carte est suspendu.\n");
@@ -372,8 +372,9 @@ void payer(const ColInt& tPanier, int tLogPanier, const ColInt& tRef, const ColF
     float exces = montantTotal - budget;
     if (exces > tCagnotte[clientIndex]) {
         ecriref("Attention : %s", attention.c_str());
-        ecrire("Vous ne pourrez pas payer. De plus vous n'avez pas assez dans votre cagnotte pour la déduire et "
-               "payer\n");
+        ecrire(
+            "Vous ne pourrez pas payer. De plus vous n'avez pas assez dans votre cagnotte pour la déduire et "
+            "payer\n");
         ecrire("Payement non effectué.\n");
         return;
     }

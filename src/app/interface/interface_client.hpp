@@ -17,11 +17,10 @@ void supprimer_article_du_panier(ColInt& tPanier, ColInt& tQuantite, int& tLogPa
                                  int numClient, const ColInt& tNumClient, int tLogClient, const ColInt& tRef,
                                  const ColFloat& tPrixUnitaire);
 void modifier_quantite_article_panier(ColInt& tPanier, ColInt& tQuantite, int& tLogPanier, ColFloat& tCagnotte,
-                                      int numClient, const ColFloat& tPrixUnitaire, const ColInt& tRef,
-                                      int tLogClient, const ColInt& tNumClient);
+                                      int numClient, const ColFloat& tPrixUnitaire, const ColInt& tRef, int tLogClient,
+                                      const ColInt& tNumClient);
 void reinitialiser_panier(ColInt& tPanier, ColInt& tQuantite, int& tLogPanier, ColFloat& tCagnotte, int numClient,
-                          const ColInt& tNumClient, int tLogClient, const ColInt& tRef,
-                          const ColFloat& tPrixUnitaire);
+                          const ColInt& tNumClient, int tLogClient, const ColInt& tRef, const ColFloat& tPrixUnitaire);
 
 void affiche_recap_panier(const ColInt& tPanier, int tLogPanier, const ColInt& tRef, const ColFloat& tPoid,
                           const ColFloat& tVol, const ColFloat& tPrixUnitaire, const ColInt& tQuantite,

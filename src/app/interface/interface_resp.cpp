@@ -52,9 +52,9 @@ void direSauvegarde(bool faite, const char* table) {
 // Les trois temporaires écrits et sur le disque avant le premier renommage,
 // le tout sous le verrou ; puis les lignes de fin, dans l'ordre des tables.
 void quitterResp(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
-                 int tLogArticle, const Instantane& instArticles, const ColInt& tNumClient,
-                 const ColFloat& tCagnotte, const ColInt& tSus, int tLogClient, const Instantane& instClients,
-                 const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc, const Instantane& instReduc) {
+                 int tLogArticle, const Instantane& instArticles, const ColInt& tNumClient, const ColFloat& tCagnotte,
+                 const ColInt& tSus, int tLogClient, const Instantane& instClients, const ColInt& tRefReduc,
+                 const ColInt& tReduc, int tLogReduc, const Instantane& instReduc) {
     Sauvegarde articles, clients, reductions;
     verrouillerDonnee();
     sauvegardArticles(tRef, tPoids, tVol, tPrix, tLogArticle, instArticles, articles);
@@ -90,18 +90,20 @@ int affichageConnexion() {
     int verif = decodageMDP(mdpEnter, longueur);
     explicit_bzero(mdpEnter, sizeof mdpEnter);
     if (verif == 0) {
-        ecrire("+--------------------------------------------+\n"
-               "|| Mot de passe correct, bienvenue patron ! ||\n"
-               "+--------------------------------------------+\n");
+        ecrire(
+            "+--------------------------------------------+\n"
+            "|| Mot de passe correct, bienvenue patron ! ||\n"
+            "+--------------------------------------------+\n");
         return 0;
     }
     if (verif == -1) {
         ecrire("\t Problème ouverture fichier !\n");
         return -1;
     }
-    ecrire("+--------------------------------------------------+\n"
-           "|| \tMot de passe incorrect, Au revoir ! \t||\n"
-           "+--------------------------------------------------+\n");
+    ecrire(
+        "+--------------------------------------------------+\n"
+        "|| \tMot de passe incorrect, Au revoir ! \t||\n"
+        "+--------------------------------------------------+\n");
     return -2;
 }
 
@@ -111,29 +113,33 @@ void affiche_resp() {
     ecrire("|| Que voulez-vous faire ?\t\t\t\t\t||\n");
     ecrire("|| \t\t - Clients -\t\t\t\t\t||\n");
     ecrire(ESPACE_MENU);
-    ecrire("||\t1 : Afficher un client\t\t\t\t\t||\n"
-           "||\t2 : Afficher les clients\t\t\t\t||\n"
-           "||\t3 : Ajouter un client\t\t\t\t\t||\n"
-           "||\t4 : Supprimer un client\t\t\t\t\t||\n"
-           "||\t5 : Modifier le statut du client\t\t\t||\n");
+    ecrire(
+        "||\t1 : Afficher un client\t\t\t\t\t||\n"
+        "||\t2 : Afficher les clients\t\t\t\t||\n"
+        "||\t3 : Ajouter un client\t\t\t\t\t||\n"
+        "||\t4 : Supprimer un client\t\t\t\t\t||\n"
+        "||\t5 : Modifier le statut du client\t\t\t||\n");
     ecrire(ESPACE_MENU);
     ecrire("|| \t\t - Articles -\t\t\t\t\t||\n");
     ecrire(ESPACE_MENU);
-    ecrire("||\t6 : Afficher un article\t\t\t\t\t||\n"
-           "||\t7 : Afficher les articles\t\t\t\t||\n"
-           "||\t8 : Ajouter un article\t\t\t\t\t||\n"
-           "||\t9 : Supprimer un article\t\t\t\t||\n"
-           "||\t10 : Modifier un article\t\t\t\t||\n");
+    ecrire(
+        "||\t6 : Afficher un article\t\t\t\t\t||\n"
+        "||\t7 : Afficher les articles\t\t\t\t||\n"
+        "||\t8 : Ajouter un article\t\t\t\t\t||\n"
+        "||\t9 : Supprimer un article\t\t\t\t||\n"
+        "||\t10 : Modifier un article\t\t\t\t||\n");
     ecrire(ESPACE_MENU);
     ecrire("|| \t\t - Réductions -\t\t\t\t\t||\n");
     ecrire(ESPACE_MENU);
-    ecrire("||\t11 : Ajouter réduction\t\t\t\t\t||\n"
-           "||\t12 : Supprimer réduction\t\t\t\t||\n");
+    ecrire(
+        "||\t11 : Ajouter réduction\t\t\t\t\t||\n"
+        "||\t12 : Supprimer réduction\t\t\t\t||\n");
     ecrire(ESPACE_MENU);
     ecrire("|| \t\t - Autres -\t\t\t\t\t||\n");
     ecrire(ESPACE_MENU);
-    ecrire("||\t13 : Modifier le mot de passe\t\t\t\t||\n"
-           "||\t14 : Quittez.\t\t\t\t\t\t||\n");
+    ecrire(
+        "||\t13 : Modifier le mot de passe\t\t\t\t||\n"
+        "||\t14 : Quittez.\t\t\t\t\t\t||\n");
     ecrire(LIGNE_MENU);
 }
 
