@@ -125,7 +125,10 @@ TEST(LectureReel, MemeArrondiQueLaBibliothequeC) {
         for (int k = 0; k < entiers; ++k) texte += static_cast<char>('0' + alea() % 10);
         if (entiers == 0 || alea() % 2) texte += '.';
         for (int k = 0; k < fraction || (entiers == 0 && k == 0); ++k) texte += static_cast<char>('0' + alea() % 10);
-        if (alea() % 4 == 0) texte += "e" + std::to_string(static_cast<int>(alea() % 61) - 30);
+        if (alea() % 4 == 0) {
+            texte += 'e';
+            texte += std::to_string(static_cast<int>(alea() % 61) - 30);
+        }
         SourceTexte a{texte}, b{texte};
         float f = 0;
         double d = 0;
