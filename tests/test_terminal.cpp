@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -123,27 +124,42 @@ struct Terminal {
     }
 };
 
-TEST(Terminal, MotsDePasseJamaisAffiches) {
-    Terminal t;
+// La connexion puis un changement de mot de passe ("Cachette", décalage 2). À la saisie
+// secrète n (0 : la connexion, 1 : le nouveau mot, 2 : sa confirmation), écho coupé,
+// appelle auPoint, et s'arrête là s'il rend faux.
+void changerLeMotDePasse(Terminal& t, int n = -1, const std::function<bool()>& auPoint = {}) {
+    struct Etape {
+        const char* mot;
+        const char* suite;   // tapé après le secret et sa réponse
+        const char* invite;  // ce qui précède la saisie suivante
+    };
+    const Etape etapes[] = {{"secret\n", "13\n1\n", "LETTRES\r\n\t"},
+                            {"Cachette\n", "", "le mot de passe.\r\n\t"},
+                            {"Cachette\n", "", "décalage\r\n"}};
     ASSERT_TRUE(t.attendre("interface n°: "));
     t.taper("1\n");
     ASSERT_TRUE(t.attendre("responsable : "));
-    ASSERT_TRUE(t.attendreSansEcho());
-    t.taper("secret\n");
-    ASSERT_TRUE(t.attendre("Vous choisissez: "));
-    EXPECT_TRUE(t.echo());
-    t.taper("13\n1\n");
-    ASSERT_TRUE(t.attendre("LETTRES\r\n\t"));
-    ASSERT_TRUE(t.attendreSansEcho());
-    t.taper("Cachette\n");
-    ASSERT_TRUE(t.attendre("le mot de passe.\r\n\t"));
-    ASSERT_TRUE(t.attendreSansEcho());
-    t.taper("Cachette\n");
-    ASSERT_TRUE(t.attendre("décalage\r\n"));
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(t.attendreSansEcho()) << "saisie " << k;
+        if (k == n && !auPoint()) return;
+        t.taper(etapes[k].mot);
+        if (k == 0) {
+            ASSERT_TRUE(t.attendre("Vous choisissez: "));
+            EXPECT_TRUE(t.echo());
+            t.taper(etapes[k].suite);
+        }
+        ASSERT_TRUE(t.attendre(etapes[k].invite)) << "saisie " << k;
+    }
     EXPECT_TRUE(t.echo());
     t.taper("2\n");
     ASSERT_TRUE(t.attendre("Vous choisissez: "));
     t.taper("14\n");
+}
+
+TEST(Terminal, MotsDePasseJamaisAffiches) {
+    Terminal t;
+    changerLeMotDePasse(t);
+    if (HasFatalFailure()) return;
     int etat = t.finir();
     EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
     EXPECT_EQ(t.ecran.find("secret"), std::string::npos);
@@ -187,61 +203,19 @@ TEST(Terminal, CtrlCPendantLaSaisieRetablitLEcho) {
     EXPECT_TRUE(t.echo());
 }
 
-// Les trois saisies secrètes : la connexion, le nouveau mot et sa confirmation.
-// allerA amène le terminal à la saisie n, écho coupé ; finirDepuis tape la suite.
-void allerA(Terminal& t, int n) {
-    ASSERT_TRUE(t.attendre("interface n°: "));
-    t.taper("1\n");
-    ASSERT_TRUE(t.attendre("responsable : "));
-    if (n >= 1) {
-        ASSERT_TRUE(t.attendreSansEcho());
-        t.taper("secret\n");
-        ASSERT_TRUE(t.attendre("Vous choisissez: "));
-        t.taper("13\n1\n");
-        ASSERT_TRUE(t.attendre("LETTRES\r\n\t"));
-    }
-    if (n >= 2) {
-        ASSERT_TRUE(t.attendreSansEcho());
-        t.taper("Cachette\n");
-        ASSERT_TRUE(t.attendre("le mot de passe.\r\n\t"));
-    }
-    ASSERT_TRUE(t.attendreSansEcho());
-}
-
-void finirDepuis(Terminal& t, int n) {
-    if (n == 0) {
-        t.taper("secret\n");
-        ASSERT_TRUE(t.attendre("Vous choisissez: "));
-        t.taper("13\n1\n");
-        ASSERT_TRUE(t.attendre("LETTRES\r\n\t"));
-        ASSERT_TRUE(t.attendreSansEcho());
-    }
-    if (n <= 1) {
-        t.taper("Cachette\n");
-        ASSERT_TRUE(t.attendre("le mot de passe.\r\n\t"));
-        ASSERT_TRUE(t.attendreSansEcho());
-    }
-    t.taper("Cachette\n");
-    ASSERT_TRUE(t.attendre("décalage\r\n"));
-    EXPECT_TRUE(t.echo());
-    t.taper("2\n");
-    ASSERT_TRUE(t.attendre("Vous choisissez: "));
-    t.taper("14\n");
-}
-
 // Ctrl-Z pendant chaque saisie secrète : l'écho revient pendant l'arrêt, se coupe à
 // la reprise, et le secret tapé ensuite ne s'affiche pas.
 TEST(Terminal, ArretEtRepriseAChaqueSaisieSecrete) {
     for (int n = 0; n < 3; ++n) {
         Terminal t(true);
-        allerA(t, n);
-        if (HasFatalFailure()) return;
-        t.taper("\x1a");
-        ASSERT_TRUE(t.attendreArret()) << "saisie " << n;
-        EXPECT_TRUE(t.echo()) << "saisie " << n;
-        kill(t.programme, SIGCONT);
-        ASSERT_TRUE(t.attendreSansEcho()) << "saisie " << n;
-        finirDepuis(t, n);
+        changerLeMotDePasse(t, n, [&] {
+            t.taper("\x1a");
+            EXPECT_TRUE(t.attendreArret()) << "saisie " << n;
+            EXPECT_TRUE(t.echo()) << "saisie " << n;
+            kill(t.programme, SIGCONT);
+            EXPECT_TRUE(t.attendreSansEcho()) << "saisie " << n;  // la reprise coupe l'écho de nouveau
+            return true;
+        });
         if (HasFatalFailure()) return;
         int etat = t.finir();
         EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0) << "saisie " << n;
@@ -256,9 +230,11 @@ TEST(Terminal, ArretEtRepriseAChaqueSaisieSecrete) {
 TEST(Terminal, QuitterParCtrlAntiSlashRetablitLEcho) {
     for (int n = 0; n < 3; ++n) {
         Terminal t;
-        allerA(t, n);
+        changerLeMotDePasse(t, n, [&] {
+            t.taper("\x1c");
+            return false;
+        });
         if (HasFatalFailure()) return;
-        t.taper("\x1c");
         int etat = t.finir();
         EXPECT_TRUE(WIFSIGNALED(etat) && WTERMSIG(etat) == SIGQUIT) << "saisie " << n;
         EXPECT_TRUE(t.echo()) << "saisie " << n;
