@@ -60,8 +60,6 @@ bool verdict(Lu lu) {
 // Les gestionnaires n'appellent que des fonctions sûres dans un signal.
 struct termios reglagesSauves, reglagesSansEcho;
 volatile sig_atomic_t echoCoupe = 0;
-const int signauxFin[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-const int signauxArret[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 constexpr int NB_SIGNAUX = 8;
 const int signauxSurveilles[NB_SIGNAUX] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
 struct sigaction anciensGestes[NB_SIGNAUX];
@@ -70,11 +68,8 @@ bool installe[NB_SIGNAUX];
 // Seul le groupe au premier plan touche au terminal : après bg, rien ne s'arrête.
 bool auPremierPlan() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 
-bool estDans(int sig, const int* liste, int n) {
-    for (int i = 0; i < n; ++i)
-        if (liste[i] == sig) return true;
-    return false;
-}
+// Les signaux dont l'action par défaut arrête le processus au lieu de le terminer.
+bool estArret(int sig) { return sig == SIGTSTP || sig == SIGTTIN || sig == SIGTTOU; }
 
 // Remet l'action par défaut, débloque et relance le signal.
 void relancerParDefaut(int sig) {
@@ -106,11 +101,11 @@ void surSignal(int sig) {
         return;
     }
     if (echoCoupe && auPremierPlan()) {
-        if (estDans(sig, signauxFin, 4)) tcflush(STDIN_FILENO, TCIFLUSH);
+        if (!estArret(sig)) tcflush(STDIN_FILENO, TCIFLUSH);
         tcsetattr(STDIN_FILENO, TCSANOW, &reglagesSauves);
     }
     relancerParDefaut(sig);
-    if (estDans(sig, signauxArret, 3)) {
+    if (estArret(sig)) {
         // Reprise : le gestionnaire revient pour le prochain arrêt.
         struct sigaction geste = gesteSurveillance();
         sigaction(sig, &geste, nullptr);

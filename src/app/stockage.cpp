@@ -144,6 +144,13 @@ bool conserverVersion(Sauvegarde& s, int source, std::uint64_t taille, mode_t dr
     return false;
 }
 
+// Lit le reste (jusqu'à la taille d'ouverture) pour compléter l'empreinte ; faux si la lecture échoue.
+bool finirEmpreinte(SourceFichier& s) {
+    while (s.remplir()) {
+    }
+    return s.errnum == 0;
+}
+
 // Lit les groupes de champs jusqu'au premier incomplet ou à la capacité.
 void lireLignes(SourceFichier& s, const FormatTable& f, int capacite, Lignes& l, bool& complet, bool& plein) {
     l.n = 0;
@@ -323,12 +330,6 @@ bool ouvrirDonnee(SourceFichier& s, const char* chemin, std::uint64_t& taille) {
     return true;
 }
 
-bool finirEmpreinte(SourceFichier& s) {
-    while (s.remplir()) {
-    }
-    return s.errnum == 0;
-}
-
 void fermerDonnee(SourceFichier& s) {
     if (s.fd >= 0) ::close(s.fd);
     s.fd = -1;
@@ -345,7 +346,7 @@ int chargerTable(const FormatTable& f, int tPhysique, Instantane& inst) {
         rapportChargement(f, cause);
         return -1;
     }
-    int capacite = tPhysique < 0 ? 0 : tPhysique > CAPACITE ? CAPACITE : tPhysique;
+    int capacite = borneLignes(tPhysique);
     bool complet, plein;
     lireLignes(s, f, capacite, inst.lignes, complet, plein);
     if (plein) erreur("Tableau plein");

@@ -41,8 +41,6 @@ struct SourceFichier {
 // ordinaire, et saute une marque d'ordre UTF-8 en tête. Faux, errno posé,
 // s'il ne peut pas l'être ("Is a directory", "Invalid argument" pour un autre type).
 bool ouvrirDonnee(SourceFichier& s, const char* chemin, std::uint64_t& taille);
-// Lit le reste (jusqu'à la taille d'ouverture) pour compléter l'empreinte ; faux si la lecture échoue.
-bool finirEmpreinte(SourceFichier& s);
 void fermerDonnee(SourceFichier& s);
 
 // Une table vue par le stockage : jusqu'à quatre champs de 32 bits par ligne,

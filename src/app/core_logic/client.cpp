@@ -50,7 +50,7 @@ int charger_clients(ColInt& tNumClient, ColFloat& tCagnotte, ColInt& tSus, int t
 bool sauvegarde_clients(const ColInt& tNumClient, const ColFloat& tCagnotte, const ColInt& tSus, int tLogClient,
                         const Instantane& inst, Sauvegarde& s) {
     Lignes miennes;
-    miennes.n = tLogClient < 0 ? 0 : tLogClient > CAPACITE ? CAPACITE : tLogClient;
+    miennes.n = borneLignes(tLogClient);
     for (int i = 0; i < miennes.n; ++i) {
         miennes.champ[0][i] = bitsDe(tNumClient[i]);
         miennes.champ[1][i] = bitsDe(tCagnotte[i]);

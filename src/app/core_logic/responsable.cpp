@@ -18,8 +18,6 @@ const FormatTable FICHIER_PROMOTIONS{
     "donnee/promotion.txt", 2, 0, -1, "%d\t%d\n", false, "Problème ouverture fichier", "Problème ouverture fichier.\n"};
 const char* const CHEMIN_MDP = "donnee/mdp.txt";
 
-int borne(int n) { return n < 0 ? 0 : n > CAPACITE ? CAPACITE : n; }
-
 // Lit le mot de passe enregistré et son décalage ; faux si le fichier ne
 // s'ouvre pas ou ne contient pas un mot d'au plus TAILLE_MDP octets suivi d'un entier.
 bool lireMotDePasseEnregistre(char (&mot)[TAILLE_MDP + 1], std::size_t& longueur, int& decalage) {
@@ -57,7 +55,7 @@ int chargementArticles(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat&
 bool sauvegardArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
                        int tLogique, const Instantane& inst, Sauvegarde& s) {
     Lignes miennes;
-    miennes.n = borne(tLogique);
+    miennes.n = borneLignes(tLogique);
     for (int i = 0; i < miennes.n; ++i) {
         miennes.champ[0][i] = bitsDe(tRef[i]);
         miennes.champ[1][i] = bitsDe(tPoids[i]);
@@ -79,7 +77,7 @@ int chargementReduc(ColInt& tRefProm, ColInt& tReduc, int tPhysique, Instantane&
 bool sauvegardeReduc(const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc, const Instantane& inst,
                      Sauvegarde& s) {
     Lignes miennes;
-    miennes.n = borne(tLogReduc);
+    miennes.n = borneLignes(tLogReduc);
     for (int i = 0; i < miennes.n; ++i) {
         miennes.champ[0][i] = bitsDe(tRefReduc[i]);
         miennes.champ[1][i] = bitsDe(tReduc[i]);
