@@ -5,7 +5,7 @@ BUILD ?= build
 GENERATEUR ?= ../shared/bench/gen_bench.py
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test san bench fuzz paquet format clean
+.PHONY: all build run test san bench bench-empreintes fuzz paquet format clean
 
 all: build
 
@@ -36,10 +36,17 @@ san:
 	  ctest --output-on-failure -j $(JOBS)
 
 # Configuration de production, mesurée sur la charge de référence, chaque chiffre à côté de son budget.
-bench:
-	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMAGASIN_TESTS=OFF >/dev/null
-	cmake --build build-release -j $(JOBS) --target magasin lanceur_mesure
-	python3 bench/mesurer.py build-release/magasin build-release/lanceur_mesure $(GENERATEUR)
+# Le générateur de charge est partagé, à côté du dépôt : sans lui, make bench le dit et
+# s'abstient, sauf sous l'intégration continue (CI=true), où il est exigé.
+# make bench-empreintes réenregistre les octets attendus de chaque session.
+bench bench-empreintes:
+	@if [ ! -f $(GENERATEUR) ]; then \
+	  echo "make bench : le générateur de charge $(GENERATEUR) est absent (il se place à côté du dépôt)" >&2; \
+	  [ "$(CI)" != true ]; exit; fi; \
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMAGASIN_TESTS=OFF >/dev/null && \
+	cmake --build build-release -j $(JOBS) --target magasin lanceur_mesure >/dev/null && \
+	python3 bench/mesurer.py $(if $(filter bench-empreintes,$@),--enregistrer) build-release/magasin \
+	  build-release/lanceur_mesure $(GENERATEUR) bench/empreintes.txt
 
 # Les chargeurs sous libFuzzer (clang), une minute, à partir du corpus des tests.
 FUZZ_SECONDES ?= 60
