@@ -58,7 +58,9 @@ std::string chargerSauver(int table) {
         int n = chargementReduc(ref, reduc, CAPACITE, inst);
         sauvegardeReduc(ref, reduc, n, inst, s);
     }
-    validerSauvegarde(s);
+    Sauvegarde* seule[] = {&s};
+    bool faite = false;
+    validerSauvegardes(seule, 1, &faite);
     return lire(CHEMINS[table]);
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "appels.hpp"
 #include "boutique.hpp"
 #include "textes.hpp"
 
@@ -215,48 +216,47 @@ TEST(Sauvegarde, TemporaireLaisseSansTraine) {
     EXPECT_EQ(r.fichiers, attendu(boutique(), {}));
 }
 
-// Sous strace : chaque temporaire est vidé sur le disque (fsync) avant d'être renommé.
-TEST(Sauvegarde, TemporaireSurLeDisqueAvantLeRenommage) {
+// Sous strace : chaque temporaire est sur le disque (fsync) avant d'être renommé, et le
+// répertoire est synchronisé après chaque mise en place : la copie de secours faite au
+// chargement, le mot de passe, puis le quitter (journal, trois tables, journal retiré).
+TEST(Sauvegarde, SurLeDisqueAvantEtApresChaqueRenommage) {
     if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace absent";
     RepertoireTemporaire trace;
     std::string journal = trace.chemin + "/appels";
     Lancement l;
-    l.donnee = boutique();
+    l.donnee = boutiqueAvec("client.txt", CLIENTS + "x\n");
     l.entree = "1\nsecret\n3\n42\n13\n1\nabc\nabc\n1\n14\n";
     // LeakSanitizer ne fonctionne pas sous ptrace : seule la recherche de fuites est coupée.
-    l.devant = {"env",
-                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
-                "strace",
-                "-qq",
-                "-f",
-                "-e",
-                "trace=openat,open,fsync,fdatasync,rename,renameat,renameat2",
-                "-o",
-                journal};
+    l.devant = {"env",     "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
+                "strace",  "-qq",
+                "-f",      "-e",
+                "trace=openat,open,close,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat",
+                "-o",      journal};
     Resultat r = lancer(l);
     ASSERT_EQ(r.statut, 0) << r.erreur;
-    std::map<std::string, std::string> descripteurs;  // fd -> temporaire ouvert
+    std::map<std::string, std::string> ouverts;  // descripteur -> chemin
     std::map<std::string, bool> surLeDisque;
-    int renommages = 0;
-    std::istringstream lignes(lireFichier(journal));
-    for (std::string ligne; std::getline(lignes, ligne);) {
-        std::size_t tmp = ligne.find(".tmp\"");
-        std::size_t egal = ligne.rfind(" = ");
-        if (ligne.find("open") != std::string::npos && tmp != std::string::npos && egal != std::string::npos) {
-            std::size_t debut = ligne.rfind('"', tmp) + 1;
-            descripteurs[ligne.substr(egal + 3)] = ligne.substr(debut, tmp + 4 - debut);
-        } else if (ligne.find("fsync(") != std::string::npos) {
-            std::size_t p = ligne.find("fsync(") + 6;
-            std::string fd = ligne.substr(p, ligne.find(')', p) - p);
-            if (descripteurs.count(fd)) surLeDisque[descripteurs[fd]] = true;
-        } else if (ligne.find("rename") != std::string::npos && tmp != std::string::npos) {
-            std::size_t debut = ligne.rfind('"', tmp) + 1;
-            std::string nom = ligne.substr(debut, tmp + 4 - debut);
-            EXPECT_TRUE(surLeDisque[nom]) << nom << " renommé avant son fsync";
-            ++renommages;
+    std::string suite;
+    auto nom = [](const std::string& chemin) { return chemin.substr(chemin.rfind('/') + 1); };
+    for (const Appel& a : lireAppels(lireFichier(journal))) {
+        if ((a.nom == "openat" || a.nom == "open") && a.resultat >= 0 && !a.chemins.empty()) {
+            ouverts[std::to_string(a.resultat)] = a.chemins[0];
+        } else if (a.nom == "close") {
+            ouverts.erase(a.premier);
+        } else if (a.nom == "fsync" || a.nom == "fdatasync") {
+            if (ouverts[a.premier] == "donnee") suite += "S ";
+            surLeDisque[ouverts[a.premier]] = true;
+        } else if (a.nom.rfind("rename", 0) == 0 && a.chemins.size() == 2) {
+            EXPECT_TRUE(surLeDisque[a.chemins[0]]) << a.chemins[0] << " renommé avant son fsync";
+            suite += "R " + nom(a.chemins[1]) + " ";
+        } else if (a.nom.rfind("unlink", 0) == 0 && a.resultat == 0 && !a.chemins.empty()) {
+            suite += "U " + nom(a.chemins[0]) + " ";
         }
     }
-    EXPECT_EQ(renommages, 4);  // le mot de passe, puis les trois tables
+    EXPECT_EQ(suite,
+              "R client.txt.bak S "
+              "R mdp.txt S "
+              "R sauvegarde.journal S R articles.txt R client.txt R promotion.txt S U sauvegarde.journal S ");
 }
 
 // Sortie et erreur sur un seul tube : le message d'un fichier absent, écrit alors que

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/stockage.hpp"
+#include "app/stockage/fusion.hpp"
 
 namespace {
 

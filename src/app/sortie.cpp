@@ -7,15 +7,15 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
 char octetsSortie[1 << 16];
 Tampon sortieStandard{octetsSortie, sizeof octetsSortie, STDOUT_FILENO};
 
-// Les messages d'erreur mis de côté pendant que donnee/ est verrouillé.
-char octetsDifferes[1 << 13];
-Tampon erreursDifferees{octetsDifferes, sizeof octetsDifferes};
+// Les messages d'erreur mis de côté pendant que donnee/ est verrouillé : aucun n'est perdu.
+std::string erreursDifferees;
 bool differe = false;
 
 // Écrit l'entier en décimal à la fin de 'fin' (vers la gauche) ; renvoie le début.
@@ -165,9 +165,19 @@ void erreurf(const char* format, ...) {
     erreurOctets(octets, t.taille);
 }
 
+void ajouterf(std::string& texte, const char* format, ...) {
+    char octets[1024];
+    Tampon t{octets, sizeof octets};
+    va_list args;
+    va_start(args, format);
+    ajouterv(t, format, args);
+    va_end(args);
+    texte.append(octets, t.taille);
+}
+
 void erreurOctets(const char* octets, std::size_t n) {
     if (differe) {
-        ajouter(erreursDifferees, octets, n);
+        erreursDifferees.append(octets, n);
         return;
     }
     viderSortie();
@@ -178,9 +188,9 @@ void erreurOctets(const char* octets, std::size_t n) {
 void differerErreurs(bool oui) {
     differe = oui;
     if (oui) return;
-    std::size_t n = erreursDifferees.taille;
-    erreursDifferees.taille = 0;
-    erreurOctets(octetsDifferes, n);
+    std::string rendues;
+    rendues.swap(erreursDifferees);
+    erreurOctets(rendues.data(), rendues.size());
 }
 
 void erreurSysteme(const char* etiquette, int errnum) { erreurf("%s: %s\n", etiquette, std::strerror(errnum)); }

@@ -4,6 +4,7 @@
 // partagé avec l'écriture des fichiers.
 
 #include <cstddef>
+#include <string>
 
 #define ROUGE "\x1b[31m"
 #define VERT "\x1b[32m"
@@ -22,6 +23,8 @@ struct Tampon {
 void ajouter(Tampon& t, const char* texte, std::size_t longueur);
 // Formats reconnus : %d (int), %.2f (double, deux décimales), %s, %%.
 void ajouterf(Tampon& t, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Le même formateur, à la fin d'un texte qui grandit (un message tient en 1 Kio).
+void ajouterf(std::string& texte, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Écrit tout le contenu sur le descripteur ; faux si une écriture a échoué.
 bool vider(Tampon& t);
 

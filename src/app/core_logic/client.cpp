@@ -6,8 +6,15 @@
 #include "app/sortie.hpp"
 
 namespace {
+
+void ecrireClient(Tampon& t, const Lignes& l, int i) {
+    ajouterf(t, "%d %.2f %d\n", entierDe(l.champ[0][i]), static_cast<double>(reelDe(l.champ[1][i])),
+             entierDe(l.champ[2][i]));
+}
+
 // Numéro, cagnotte (réel, additionnée par la fusion), suspendu.
-const FormatTable FICHIER_CLIENTS{"donnee/client.txt", 3, 1u << 1, 1, "%d %.2f %d\n", true, nullptr, nullptr};
+const FormatTable FICHIER_CLIENTS{"donnee/client.txt", 3, 1u << 1, 1, ecrireClient, true, nullptr, nullptr};
+
 }  // namespace
 
 int trouver_index_article(int reference, const ColInt& tRef, int tLogArticle) {

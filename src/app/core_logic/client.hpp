@@ -3,7 +3,7 @@
 // recherches, les saisies contrôlées, le fichier des clients, le retrait
 // d'une ligne du panier et les mouvements de cagnotte.
 
-#include "app/stockage.hpp"
+#include "app/stockage/politique.hpp"
 #include "app/table.hpp"
 
 // Premier rang des lignes 0 à tLog-1 qui porte la clé, ou -1.
@@ -16,7 +16,7 @@ void verifInt(int& var);
 void verifFloat(float& var);
 
 // Le chargement garde dans inst l'état du fichier ; la sauvegarde, préparée
-// sous le verrou, s'en sert et se termine par validerSauvegarde.
+// sous le verrou, s'en sert, et se termine par validerSauvegardes.
 int charger_clients(ColInt& tNumClient, ColFloat& tCagnotte, ColInt& tSus, int tPhysique, Instantane& inst);
 bool sauvegarde_clients(const ColInt& tNumClient, const ColFloat& tCagnotte, const ColInt& tSus, int tLogClient,
                         const Instantane& inst, Sauvegarde& s);

@@ -5,25 +5,35 @@
 #include <cstring>
 
 #include "app/interface/interface_resp.hpp"
+#include "app/nombres.hpp"
 #include "app/sortie.hpp"
-#include "app/stockage.hpp"
 
 namespace {
 
+inline double d(std::uint32_t bits) { return static_cast<double>(reelDe(bits)); }
+
+void ecrireArticle(Tampon& t, const Lignes& l, int i) {
+    ajouterf(t, "\t %d\t  %.2f\t %.2f\t %.2f\n", entierDe(l.champ[0][i]), d(l.champ[1][i]), d(l.champ[2][i]),
+             d(l.champ[3][i]));
+}
+
+void ecrirePromotion(Tampon& t, const Lignes& l, int i) {
+    ajouterf(t, "%d\t%d\n", entierDe(l.champ[0][i]), entierDe(l.champ[1][i]));
+}
+
 // Référence, poids, volume, prix.
-const FormatTable FICHIER_ARTICLES{"donnee/articles.txt",           4,    0b1110,  -1,
-                                   "\t %d\t  %.2f\t %.2f\t %.2f\n", true, nullptr, "\n Problème ouverture ficher\n"};
+const FormatTable FICHIER_ARTICLES{
+    "donnee/articles.txt", 4, 0b1110, -1, ecrireArticle, true, nullptr, "\n Problème ouverture ficher\n"};
 // Référence, pourcentage ; au-delà de 100 lignes, arrêt silencieux.
-const FormatTable FICHIER_PROMOTIONS{
-    "donnee/promotion.txt", 2, 0, -1, "%d\t%d\n", false, "Problème ouverture fichier", "Problème ouverture fichier.\n"};
+const FormatTable FICHIER_PROMOTIONS{"donnee/promotion.txt",      2, 0, -1, ecrirePromotion, false,
+                                     "Problème ouverture fichier", "Problème ouverture fichier.\n"};
 const char* const CHEMIN_MDP = "donnee/mdp.txt";
 
 // Lit le mot de passe enregistré et son décalage ; faux si le fichier ne
 // s'ouvre pas ou ne contient pas un mot d'au plus TAILLE_MDP octets suivi d'un entier.
 bool lireMotDePasseEnregistre(char (&mot)[TAILLE_MDP + 1], std::size_t& longueur, int& decalage) {
     SourceFichier s;
-    std::uint64_t taille = 0;
-    if (!ouvrirDonnee(s, CHEMIN_MDP, taille)) return false;
+    if (ouvrirDonnee(s, CHEMIN_MDP) != 0) return false;
     bool ok = sauterBlancs(s) == Lu::Ok;
     longueur = 0;
     for (int c = s.voir(); ok && c >= 0 && !estBlanc(c); c = s.voir()) {
@@ -75,14 +85,14 @@ int chargementReduc(ColInt& tRefProm, ColInt& tReduc, int tPhysique, Instantane&
 }
 
 bool sauvegardeReduc(const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc, const Instantane& inst,
-                     Sauvegarde& s) {
+                     Sauvegarde& s, const Sauvegarde* catalogue) {
     Lignes miennes;
     miennes.n = borneLignes(tLogReduc);
     for (int i = 0; i < miennes.n; ++i) {
         miennes.champ[0][i] = bitsDe(tRefReduc[i]);
         miennes.champ[1][i] = bitsDe(tReduc[i]);
     }
-    return preparerSauvegarde(s, FICHIER_PROMOTIONS, miennes, inst);
+    return preparerSauvegarde(s, FICHIER_PROMOTIONS, miennes, inst, catalogue);
 }
 
 int ajouterArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique, int tPhysique,
@@ -234,9 +244,9 @@ int enregistrerMotDePasse(char* mdp, std::size_t longueur, int decalage) {
     Tampon contenu{octets, sizeof octets};
     ajouter(contenu, mdp, longueur);
     ajouterf(contenu, " %d", decalage);
-    bool ok = remplacerFichierSecret(CHEMIN_MDP, octets, contenu.taille);
+    int e = remplacerFichierSecret(CHEMIN_MDP, octets, contenu.taille);
     explicit_bzero(octets, sizeof octets);
-    if (ok) return 0;
+    if (e == 0) return 0;
     erreur("Erreur lors de l'ouverture du fichier.\n");
     return -1;
 }

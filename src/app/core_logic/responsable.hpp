@@ -15,8 +15,9 @@ int chargementArticles(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat&
 bool sauvegardArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
                        int tLogique, const Instantane& inst, Sauvegarde& s);
 int chargementReduc(ColInt& tRefProm, ColInt& tReduc, int tPhysique, Instantane& inst);
+// Avec la sauvegarde du catalogue : une réduction n'y reste pas sur un article retiré.
 bool sauvegardeReduc(const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc, const Instantane& inst,
-                     Sauvegarde& s);
+                     Sauvegarde& s, const Sauvegarde* catalogue = nullptr);
 
 // Les paramètres ref à prix sont la mémoire que remplit l'écran de saisie.
 // 0 si l'article est ajouté, -2 si le catalogue est plein.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/core_logic/boutique.hpp"
 #include "app/core_logic/client.hpp"
 #include "app/core_logic/responsable.hpp"
 #include "app/interface/interface_resp.hpp"
@@ -59,15 +60,8 @@ void ajouterAvertissements(std::string& texte, float poidsTotal, float volumeTot
 }
 
 // Seules les cagnottes sont sauvées ; un échec est dit avant l'au revoir.
-void quitterClient(const ColInt& tNumClient, const ColFloat& tCagnotte, const ColInt& tSus, int tLogClient,
-                   const Instantane& instClients) {
-    Sauvegarde clients;
-    verrouillerDonnee();
-    sauvegarde_clients(tNumClient, tCagnotte, tSus, tLogClient, instClients, clients);
-    bool faite = validerSauvegarde(clients);
-    synchroniserDonnee();
-    deverrouillerDonnee();
-    if (!faite) erreur(ROUGE "ERREUR : Sauvegarde des clients non effectuée." FIN_COULEUR "\n");
+void quitterClient(const TablesClient& tables) {
+    if (!sauverTablesClient(tables)) erreur(ROUGE "ERREUR : Sauvegarde des clients non effectuée." FIN_COULEUR "\n");
     ecrire("Au revoir !\n");
 }
 
@@ -83,14 +77,11 @@ void global_client() {
     ColFloat tPoids{}, tVol{}, tPrixUnitaire{}, tCagnotte{};
     int tLogPanier = 0;
     double budget = -1;
+    int tLogArticle = 0, tLogClient = 0;
     Instantane instArticles, instClients;
-    // Un fichier illisible donne une table vide : jamais de compte négatif.
-    verrouillerDonnee();
-    int tLogArticle = chargementArticles(tRef, tPoids, tVol, tPrixUnitaire, CAPACITE, instArticles);
-    if (tLogArticle < 0) tLogArticle = 0;
-    int tLogClient = charger_clients(tNumClient, tCagnotte, tSus, CAPACITE, instClients);
-    if (tLogClient < 0) tLogClient = 0;
-    deverrouillerDonnee();
+    const TablesClient tables{{tRef, tPoids, tVol, tPrixUnitaire, tLogArticle, instArticles},
+                              {tNumClient, tCagnotte, tSus, tLogClient, instClients}};
+    chargerTablesClient(tables);
     if (tLogClient == 0) {
         erreur(ROUGE "ERREUR : Aucun client enregistré, impossible d'ouvrir une session." FIN_COULEUR "\n");
         return;
@@ -133,7 +124,7 @@ void global_client() {
                 payer(tPanier, tLogPanier, tRef, tPoids, tVol, tPrixUnitaire, tQuantite, tCagnotte, numClient,
                       tNumClient, tLogClient, budgetFloat(budget), tSus, volumeCoffre, chargeMaximale);
                 break;
-            case 9: quitterClient(tNumClient, tCagnotte, tSus, tLogClient, instClients); return;
+            case 9: quitterClient(tables); return;
             default: break;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/core_logic/boutique.hpp"
 #include "app/core_logic/responsable.hpp"
 #include "app/saisie.hpp"
 #include "app/sortie.hpp"
@@ -49,23 +50,12 @@ void direSauvegarde(bool faite, const char* table) {
         erreurf(ROUGE "ERREUR : Sauvegarde des %s non effectuée." FIN_COULEUR "\n", table);
 }
 
-// Les trois temporaires écrits et sur le disque avant le premier renommage,
-// le tout sous le verrou ; puis les lignes de fin, dans l'ordre des tables.
-void quitterResp(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
-                 int tLogArticle, const Instantane& instArticles, const ColInt& tNumClient, const ColFloat& tCagnotte,
-                 const ColInt& tSus, int tLogClient, const Instantane& instClients, const ColInt& tRefReduc,
-                 const ColInt& tReduc, int tLogReduc, const Instantane& instReduc) {
-    Sauvegarde articles, clients, reductions;
-    verrouillerDonnee();
-    sauvegardArticles(tRef, tPoids, tVol, tPrix, tLogArticle, instArticles, articles);
-    sauvegarde_clients(tNumClient, tCagnotte, tSus, tLogClient, instClients, clients);
-    sauvegardeReduc(tRefReduc, tReduc, tLogReduc, instReduc, reductions);
-    bool faites[3] = {validerSauvegarde(articles), validerSauvegarde(clients), validerSauvegarde(reductions)};
-    synchroniserDonnee();
-    deverrouillerDonnee();
-    direSauvegarde(faites[0], "articles");
-    direSauvegarde(faites[1], "clients");
-    direSauvegarde(faites[2], "réductions");
+// Les trois tables sauvées ensemble, puis les lignes de fin, dans l'ordre des tables.
+void quitterResp(const TablesResp& tables) {
+    SauvegardesResp faites = sauverTablesResp(tables);
+    direSauvegarde(faites.articles, "articles");
+    direSauvegarde(faites.clients, "clients");
+    direSauvegarde(faites.reductions, "réductions");
     ecrire("Au revoir !\n");
 }
 
@@ -161,16 +151,12 @@ void global_resp() {
     ColInt tNumClient{}, tSus{};
     ColFloat tCagnotte{};
     ColInt tRefReduc{}, tReduc{};
+    int tLogArticle = 0, tLogClient = 0, tLogReduc = 0;
     Instantane instArticles, instClients, instReduc;
-    // Un fichier illisible donne une table vide : jamais de compte négatif.
-    verrouillerDonnee();
-    int tLogArticle = chargementArticles(tRef, tPoids, tVol, tPrix, CAPACITE, instArticles);
-    if (tLogArticle < 0) tLogArticle = 0;
-    int tLogClient = charger_clients(tNumClient, tCagnotte, tSus, CAPACITE, instClients);
-    if (tLogClient < 0) tLogClient = 0;
-    int tLogReduc = chargementReduc(tRefReduc, tReduc, CAPACITE, instReduc);
-    if (tLogReduc < 0) tLogReduc = 0;
-    deverrouillerDonnee();
+    const TablesResp tables{{tRef, tPoids, tVol, tPrix, tLogArticle, instArticles},
+                            {tNumClient, tCagnotte, tSus, tLogClient, instClients},
+                            {tRefReduc, tReduc, tLogReduc, instReduc}};
+    chargerTablesResp(tables);
 
     for (;;) {
         menu_resp(choix);
@@ -189,10 +175,7 @@ void global_resp() {
             case 11: creerReduc(tRefReduc, tReduc, tLogReduc, CAPACITE, tRef, tPrix, tLogArticle); break;
             case 12: suppressionReduc(tRefReduc, tReduc, tLogReduc, tRef, tPrix, tLogArticle); break;
             case 13: affichModifMDP(); break;
-            default:
-                quitterResp(tRef, tPoids, tVol, tPrix, tLogArticle, instArticles, tNumClient, tCagnotte, tSus,
-                            tLogClient, instClients, tRefReduc, tReduc, tLogReduc, instReduc);
-                return;
+            default: quitterResp(tables); return;
         }
     }
 }

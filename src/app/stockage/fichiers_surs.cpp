@@ -1,0 +1,263 @@
+#include "app/stockage/fichiers_surs.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Le numéro de la dernière erreur, jamais 0 (un appel raté en pose toujours un).
+int derniereErreur() { return errno != 0 ? errno : EIO; }
+
+int ecrireTout(int fd, const char* octets, std::size_t n) {
+    while (n > 0) {
+        ssize_t k = ::write(fd, octets, n);
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0) return derniereErreur();
+        if (k == 0) return EIO;
+        octets += k;
+        n -= static_cast<std::size_t>(k);
+    }
+    return 0;
+}
+
+ssize_t lireA(int fd, char* octets, std::size_t n, std::uint64_t position) {
+    for (;;) {
+        ssize_t k = ::pread(fd, octets, n, static_cast<off_t>(position));
+        if (k >= 0 || errno != EINTR) return k;
+    }
+}
+
+// Saute une marque d'ordre UTF-8 en tête : certains éditeurs l'ajoutent, ce n'est pas une donnée.
+void sauterMarque(SourceFichier& s) {
+    if (s.remplir() && s.fin >= 3 && std::memcmp(s.tampon, "\xEF\xBB\xBF", 3) == 0) s.pos = 3;
+}
+
+}  // namespace
+
+bool SourceFichier::remplir() {
+    if (limite <= lus) return false;
+    std::uint64_t reste = limite - lus;
+    std::size_t voulu = reste < sizeof tampon ? static_cast<std::size_t>(reste) : sizeof tampon;
+    for (;;) {
+        ssize_t n = ::read(fd, tampon, voulu);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) errnum = derniereErreur();
+        if (n <= 0) {
+            limite = lus;  // rien de plus à lire
+            return false;
+        }
+        if (hacher)
+            for (ssize_t i = 0; i < n; ++i)
+                empreinte = (empreinte ^ static_cast<unsigned char>(tampon[i])) * 0x100000001b3ULL;
+        lus += static_cast<std::uint64_t>(n);
+        pos = 0;
+        fin = static_cast<std::size_t>(n);
+        return true;
+    }
+}
+
+int ouvrirDonnee(SourceFichier& s, const char* chemin) {
+    s.fd = ::open(chemin, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (s.fd < 0) return derniereErreur();
+    struct stat st {};
+    int cause = 0;
+    if (::fstat(s.fd, &st) != 0)
+        cause = derniereErreur();
+    else if (S_ISDIR(st.st_mode))
+        cause = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        cause = EINVAL;
+    if (cause == 0) {
+        s.taille = s.limite = static_cast<std::uint64_t>(st.st_size);
+        s.droits = st.st_mode & 07777;
+        sauterMarque(s);
+        cause = s.errnum;
+    }
+    if (cause != 0) fermerDonnee(s);
+    return cause;
+}
+
+int lireReste(SourceFichier& s) {
+    while (s.remplir()) {
+    }
+    return s.errnum;
+}
+
+int rembobiner(SourceFichier& s) {
+    if (::lseek(s.fd, 0, SEEK_SET) != 0) return derniereErreur();
+    s.limite = s.lus;
+    s.lus = 0;
+    s.pos = s.fin = 0;
+    s.hacher = false;
+    sauterMarque(s);
+    return s.errnum;
+}
+
+void fermerDonnee(SourceFichier& s) {
+    if (s.fd >= 0) ::close(s.fd);
+    s.fd = -1;
+}
+
+int nommer(char (&dest)[TAILLE_CHEMIN], const char* chemin, const char* suffixe) {
+    int n = std::snprintf(dest, sizeof dest, "%s%s", chemin, suffixe);
+    return n >= 0 && static_cast<std::size_t>(n) < sizeof dest ? 0 : ENAMETOOLONG;
+}
+
+int creerTemporaire(Temporaire& t, const char* cible, mode_t droits, bool imposerDroits) {
+    if (int e = nommer(t.chemin, cible, ".tmp")) return e;
+    const int drapeaux = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    t.fd = ::open(t.chemin, drapeaux, droits);
+    if (t.fd < 0 && errno == EEXIST) {
+        if (::unlink(t.chemin) != 0) return derniereErreur();
+        t.fd = ::open(t.chemin, drapeaux, droits);
+    }
+    if (t.fd < 0) return derniereErreur();
+    if (imposerDroits && ::fchmod(t.fd, droits) != 0) {
+        int e = derniereErreur();
+        abandonnerTemporaire(t);
+        return e;
+    }
+    return 0;
+}
+
+int ecrireTemporaire(Temporaire& t, const char* octets, std::size_t n) { return ecrireTout(t.fd, octets, n); }
+
+int finirTemporaire(Temporaire& t) {
+    int e = ::fsync(t.fd) != 0 ? derniereErreur() : 0;
+    if (::close(t.fd) != 0 && e == 0) e = derniereErreur();
+    t.fd = -1;
+    return e;
+}
+
+int installerTemporaire(Temporaire& t, const char* cible) {
+    if (std::rename(t.chemin, cible) == 0) {
+        t.chemin[0] = '\0';
+        return 0;
+    }
+    int e = derniereErreur();
+    abandonnerTemporaire(t);
+    return e;
+}
+
+void abandonnerTemporaire(Temporaire& t) {
+    if (t.fd >= 0) ::close(t.fd);
+    t.fd = -1;
+    if (t.chemin[0] != '\0') ::unlink(t.chemin);
+    t.chemin[0] = '\0';
+}
+
+int copierVers(int source, std::uint64_t taille, mode_t droits, const char* copie) {
+    Temporaire t;
+    if (int e = creerTemporaire(t, copie, droits, true)) return e;
+    char morceau[1 << 13];
+    int e = 0;
+    for (std::uint64_t fait = 0; fait < taille && e == 0;) {
+        std::size_t voulu = taille - fait < sizeof morceau ? static_cast<std::size_t>(taille - fait) : sizeof morceau;
+        ssize_t n = lireA(source, morceau, voulu, fait);
+        if (n < 0) e = derniereErreur();
+        if (n <= 0) break;
+        e = ecrireTemporaire(t, morceau, static_cast<std::size_t>(n));
+        fait += static_cast<std::uint64_t>(n);
+    }
+    if (e == 0) e = finirTemporaire(t);
+    if (e == 0) return installerTemporaire(t, copie);
+    abandonnerTemporaire(t);
+    return e;
+}
+
+int memeContenu(const char* nom, int source, std::uint64_t taille, bool& egal) {
+    egal = false;
+    int fd = ::open(nom, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return derniereErreur();
+    struct stat st {};
+    int e = ::fstat(fd, &st) != 0 ? derniereErreur() : 0;
+    egal = e == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == taille;
+    char a[1 << 12], b[1 << 12];
+    for (std::uint64_t fait = 0; egal && fait < taille;) {
+        std::size_t voulu = taille - fait < sizeof a ? static_cast<std::size_t>(taille - fait) : sizeof a;
+        ssize_t n = lireA(source, a, voulu, fait);
+        ssize_t m = lireA(fd, b, voulu, fait);
+        if (n < 0 || m < 0) e = derniereErreur();
+        egal = n > 0 && n == m && std::memcmp(a, b, static_cast<std::size_t>(n)) == 0;
+        fait += static_cast<std::uint64_t>(n > 0 ? n : 0);
+    }
+    ::close(fd);
+    if (e != 0) egal = false;
+    return e;
+}
+
+int estOrdinaire(const char* chemin) {
+    struct stat st {};
+    if (::lstat(chemin, &st) != 0) return derniereErreur();
+    return S_ISREG(st.st_mode) ? 0 : EINVAL;
+}
+
+int droitsOrdinaires(const char* chemin, mode_t& droits) {
+    struct stat st {};
+    if (::lstat(chemin, &st) != 0) return derniereErreur();
+    if (!S_ISREG(st.st_mode)) return EINVAL;
+    droits = st.st_mode & 07777;
+    return 0;
+}
+
+int estLibre(const char* chemin) {
+    struct stat st {};
+    if (::lstat(chemin, &st) == 0) return EEXIST;
+    return errno == ENOENT ? 0 : derniereErreur();
+}
+
+int peutEcrire(const char* chemin) {
+    return ::faccessat(AT_FDCWD, chemin, W_OK, AT_EACCESS) == 0 ? 0 : derniereErreur();
+}
+
+int renommer(const char* de, const char* vers) { return std::rename(de, vers) == 0 ? 0 : derniereErreur(); }
+
+int supprimer(const char* chemin) { return ::unlink(chemin) == 0 ? 0 : derniereErreur(); }
+
+int lireDebut(const char* chemin, char* octets, std::size_t capacite, std::size_t& n) {
+    n = 0;
+    int fd = ::open(chemin, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return derniereErreur();
+    struct stat st {};
+    int e = ::fstat(fd, &st) != 0 ? derniereErreur() : S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    while (e == 0 && n < capacite) {
+        ssize_t k = ::read(fd, octets + n, capacite - n);
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0) e = derniereErreur();
+        if (k <= 0) break;
+        n += static_cast<std::size_t>(k);
+    }
+    ::close(fd);
+    return e;
+}
+
+int prendreVerrou(const char* repertoire, int& fd) {
+    fd = ::open(repertoire, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return derniereErreur();
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        int e = derniereErreur();
+        rendreVerrou(fd);
+        return e;
+    }
+    return 0;
+}
+
+void rendreVerrou(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+int synchroniserRepertoire(int fd, const char* chemin) {
+    if (fd >= 0) return ::fsync(fd) == 0 ? 0 : derniereErreur();
+    fd = ::open(chemin, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return derniereErreur();
+    int e = ::fsync(fd) == 0 ? 0 : derniereErreur();
+    ::close(fd);
+    return e;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// Les primitives des fichiers sûrs : tous les appels système du stockage, et eux
+// seuls. Chacune rend 0 ou un numéro d'erreur (errno), et n'écrit aucun message ;
+// ce qu'il faut en dire, et quand, est l'affaire de la politique.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr std::size_t TAILLE_CHEMIN = 256;
+
+// Un fichier de données lu en flot : chaque octet lu passe dans l'empreinte
+// (FNV-1a 64 bits), rien n'est lu au-delà de la taille qu'il avait à l'ouverture.
+struct SourceFichier {
+    int fd = -1;
+    char tampon[1 << 12];
+    std::size_t pos = 0, fin = 0;
+    std::uint64_t empreinte = 0xcbf29ce484222325ULL;
+    std::uint64_t lus = 0;
+    std::uint64_t limite = 0;  // rien au-delà n'est lu
+    std::uint64_t taille = 0;  // la taille à l'ouverture
+    mode_t droits = 0;         // ses droits à l'ouverture (fstat du descripteur)
+    bool hacher = true;
+    int errnum = 0;  // erreur de lecture, 0 sinon
+    int voir() {
+        if (pos == fin && !remplir()) return -1;
+        return static_cast<unsigned char>(tampon[pos]);
+    }
+    void prendre() { ++pos; }
+    bool remplir();
+};
+
+// Ouvre (O_NONBLOCK|O_NOCTTY) un fichier qui doit être ordinaire (EISDIR pour un
+// répertoire, EINVAL pour un autre type), et saute une marque d'ordre UTF-8 en tête.
+int ouvrirDonnee(SourceFichier& s, const char* chemin);
+// Lit tout ce qui reste jusqu'à la limite, pour compléter l'empreinte.
+int lireReste(SourceFichier& s);
+// Revient au début pour une nouvelle lecture, sans refaire l'empreinte.
+int rembobiner(SourceFichier& s);
+void fermerDonnee(SourceFichier& s);
+
+// chemin suivi de suffixe dans dest ; ENAMETOOLONG s'il ne tient pas.
+int nommer(char (&dest)[TAILLE_CHEMIN], const char* chemin, const char* suffixe);
+
+// Le temporaire d'un fichier : son chemin suivi de ".tmp", créé à neuf.
+struct Temporaire {
+    char chemin[TAILLE_CHEMIN] = {};
+    int fd = -1;
+};
+// Crée cible.tmp avec O_CREAT|O_EXCL|O_NOFOLLOW, jamais à travers ce qui occupe ce nom :
+// un reste (lien, tube, fichier d'un lancement tué) n'est supprimé que sur EEXIST, et la
+// création tentée une fois de plus. Avec imposerDroits, les droits sont posés par fchmod.
+int creerTemporaire(Temporaire& t, const char* cible, mode_t droits, bool imposerDroits);
+int ecrireTemporaire(Temporaire& t, const char* octets, std::size_t n);
+// fsync puis fermeture : le contenu est sur le disque.
+int finirTemporaire(Temporaire& t);
+// Renomme le temporaire sur la cible ; en cas d'échec, il est supprimé.
+int installerTemporaire(Temporaire& t, const char* cible);
+// Ferme et supprime le temporaire, s'il existe encore.
+void abandonnerTemporaire(Temporaire& t);
+
+// Copie les 'taille' premiers octets de 'source' dans 'copie', par son temporaire
+// (écrit, sur le disque, puis renommé) : un lien posé à ce nom est remplacé, jamais suivi.
+int copierVers(int source, std::uint64_t taille, mode_t droits, const char* copie);
+// egal reçoit vrai si 'nom' est un fichier ordinaire qui tient exactement ces octets de 'source'.
+int memeContenu(const char* nom, int source, std::uint64_t taille, bool& egal);
+
+// 0 si le chemin (sans suivre de lien) est un fichier ordinaire ; EINVAL pour un autre type.
+int estOrdinaire(const char* chemin);
+// Les droits d'un fichier ordinaire (sans suivre de lien) ; droits inchangé sinon.
+int droitsOrdinaires(const char* chemin, mode_t& droits);
+// 0 si le nom est libre (ENOENT), EEXIST sinon, ou l'erreur de lstat.
+int estLibre(const char* chemin);
+// faccessat(W_OK, AT_EACCESS) : ce qu'une ouverture en écriture déciderait.
+int peutEcrire(const char* chemin);
+int renommer(const char* de, const char* vers);
+int supprimer(const char* chemin);
+// Les premiers octets d'un fichier ordinaire (O_NOFOLLOW : un lien n'est pas lu).
+int lireDebut(const char* chemin, char* octets, std::size_t capacite, std::size_t& n);
+
+// Verrou exclusif (flock) sur un descripteur du répertoire ; fd reçoit -1 en cas d'échec.
+int prendreVerrou(const char* repertoire, int& fd);
+void rendreVerrou(int& fd);
+// fsync du répertoire : par son descripteur s'il est ouvert, sinon par son chemin.
+int synchroniserRepertoire(int fd, const char* chemin);

@@ -1,0 +1,69 @@
+#include "app/stockage/fusion.hpp"
+
+namespace {
+
+bool clesUniques(const Lignes& l) {
+    for (int i = 1; i < l.n; ++i)
+        if (rangDe(l, l.champ[0][i]) < i) return false;
+    return true;
+}
+
+bool ajouterLigne(Lignes& dest, const Lignes& source, int i, int champs) {
+    if (dest.n == CAPACITE) return false;
+    for (int j = 0; j < champs; ++j) dest.champ[j][dest.n] = source.champ[j][i];
+    ++dest.n;
+    return true;
+}
+
+// La cagnotte relue reçoit la variation de ce lancement, calculée en double.
+std::uint32_t cagnotteFusionnee(std::uint32_t maintenant, std::uint32_t chargee, std::uint32_t mienne) {
+    double somme = static_cast<double>(reelDe(maintenant)) +
+                   (static_cast<double>(reelDe(mienne)) - static_cast<double>(reelDe(chargee)));
+    return bitsDe(static_cast<float>(somme));
+}
+
+}  // namespace
+
+int rangDe(const Lignes& l, std::uint32_t cle) {
+    for (int i = 0; i < l.n; ++i)
+        if (l.champ[0][i] == cle) return i;
+    return -1;
+}
+
+bool fusionner(const Lignes& chargees, const Lignes& miennes, const Lignes& maintenant, int champs, int cagnotte,
+               Lignes& resultat) {
+    if (!clesUniques(chargees) || !clesUniques(miennes) || !clesUniques(maintenant)) return false;
+    resultat.n = 0;
+    for (int i = 0; i < maintenant.n; ++i) {
+        std::uint32_t cle = maintenant.champ[0][i];
+        int avant = rangDe(chargees, cle), mienne = rangDe(miennes, cle);
+        if (avant >= 0 && mienne < 0) continue;  // retirée par ce lancement
+        if (avant < 0 && mienne >= 0) continue;  // ajoutée des deux côtés : la nôtre suit
+        if (!ajouterLigne(resultat, maintenant, i, champs)) return false;
+        if (avant < 0) continue;
+        int r = resultat.n - 1;
+        for (int j = 1; j < champs; ++j) {
+            std::uint32_t a = chargees.champ[j][avant], m = miennes.champ[j][mienne];
+            if (a == m) continue;
+            resultat.champ[j][r] = j == cagnotte ? cagnotteFusionnee(maintenant.champ[j][i], a, m) : m;
+        }
+    }
+    for (int i = 0; i < miennes.n; ++i)
+        if (rangDe(chargees, miennes.champ[0][i]) < 0 && !ajouterLigne(resultat, miennes, i, champs)) return false;
+    return true;
+}
+
+int retirerSansArticle(Lignes& promotions, int champs, const Lignes& catalogue,
+                       std::array<std::uint32_t, CAPACITE>& retirees) {
+    int gardees = 0, nRetirees = 0;
+    for (int i = 0; i < promotions.n; ++i) {
+        if (rangDe(catalogue, promotions.champ[0][i]) < 0) {
+            retirees[static_cast<std::size_t>(nRetirees++)] = promotions.champ[0][i];
+            continue;
+        }
+        for (int j = 0; j < champs; ++j) promotions.champ[j][gardees] = promotions.champ[j][i];
+        ++gardees;
+    }
+    promotions.n = gardees;
+    return nRetirees;
+}

@@ -1,0 +1,366 @@
+#include "app/stockage/politique.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/nombres.hpp"
+
+namespace {
+
+const char* const DONNEE = "donnee";
+const char* const JOURNAL = "donnee/sauvegarde.journal";
+constexpr std::size_t PREFIXE = sizeof "donnee/" - 1;
+// Les seuls noms qu'un journal peut faire renommer : aucun chemin n'est fait de ses octets.
+const char* const TABLES_DU_JOURNAL[] = {"articles.txt", "client.txt", "promotion.txt"};
+
+int fdVerrou = -1;
+int profondeurVerrou = 0;
+
+void rapportChargement(const FormatTable& f, int errnum) {
+    if (f.echecChargement)
+        erreur(f.echecChargement);
+    else
+        erreurSysteme("fopen", errnum);
+}
+
+// Le rapport d'échec d'une sauvegarde, avec le texte système s'il en a un.
+void rapportEchec(Sauvegarde& s, int errnum) {
+    if (s.format->echecSauvegarde)
+        s.messages += s.format->echecSauvegarde;
+    else
+        ajouterf(s.messages, "fopen: %s\n", std::strerror(errnum));
+}
+
+// Lit les groupes de champs jusqu'au premier incomplet ou à la capacité.
+void lireLignes(SourceFichier& s, const FormatTable& f, int capacite, Lignes& l, bool& complet, bool& plein) {
+    l.n = 0;
+    complet = plein = false;
+    for (;;) {
+        if (sauterBlancs(s) != Lu::Ok) {
+            complet = true;
+            return;
+        }
+        if (!f.pleinApresLecture && l.n == capacite) return;
+        std::uint32_t champs[CHAMPS_MAX] = {};
+        for (int j = 0; j < f.champs; ++j) {
+            bool lu;
+            if (f.reels & (1u << j)) {
+                float v = 0;
+                lu = lireReel(s, v, true) == Lu::Ok;
+                champs[j] = bitsDe(v);
+            } else {
+                int v = 0;
+                lu = lireEntier(s, v) == Lu::Ok;
+                champs[j] = bitsDe(v);
+            }
+            if (!lu) return;
+        }
+        if (l.n == capacite) {
+            plein = true;
+            return;
+        }
+        for (int j = 0; j < f.champs; ++j) l.champ[j][l.n] = champs[j];
+        ++l.n;
+    }
+}
+
+// Le nom de la k-ième copie de secours : X.bak, puis X.bak.1 ... X.bak.9.
+int nomCopie(char (&nom)[TAILLE_CHEMIN], const char* chemin, int k) {
+    char suffixe[8] = ".bak";
+    if (k > 0) std::snprintf(suffixe, sizeof suffixe, ".bak.%d", k);
+    return nommer(nom, chemin, suffixe);
+}
+
+// La version qu'un autre lancement a écrite, gardée avant d'être remplacée :
+// dans le premier de X.bak, X.bak.1 ... X.bak.9 libre ou qui la tient déjà.
+bool conserverVersion(Sauvegarde& s, const SourceFichier& source) {
+    const char* chemin = s.format->chemin;
+    for (int k = 0; k <= 9; ++k) {
+        char nom[TAILLE_CHEMIN];
+        if (nomCopie(nom, chemin, k) != 0) break;
+        bool libre = estLibre(nom) == 0, egal = false;
+        bool gardee = libre ? copierVers(source.fd, source.taille, source.droits, nom) == 0
+                            : memeContenu(nom, source.fd, source.taille, egal) == 0 && egal;
+        if (gardee) {
+            if (libre) synchroniserRepertoire(fdVerrou, DONNEE);
+            ajouterf(s.messages,
+                     "Attention : le fichier %s a été modifié par un autre lancement, sa version est conservée "
+                     "dans %s\n",
+                     chemin, nom);
+            return true;
+        }
+        if (libre) break;
+    }
+    ajouterf(s.messages,
+             "Attention : le fichier %s a été modifié par un autre lancement et n'a pas pu être copié, il n'est "
+             "pas remplacé.\n",
+             chemin);
+    return false;
+}
+
+// Copie de secours d'un fichier lu en partie (elle remplace une copie plus ancienne,
+// dont elle garde les droits).
+bool copierEnSecours(const FormatTable& f, const SourceFichier& s, char (&secours)[TAILLE_CHEMIN]) {
+    if (nommer(secours, f.chemin, ".bak") != 0) return false;
+    mode_t droits = s.droits;
+    droitsOrdinaires(secours, droits);
+    if (copierVers(s.fd, s.taille, droits, secours) != 0) return false;
+    synchroniserRepertoire(fdVerrou, DONNEE);
+    return true;
+}
+
+// Le fichier relu sous le verrou au moment de sauver.
+struct Relecture {
+    SourceFichier source;
+    bool present = false;
+    bool change = false;   // pas celui du chargement
+    bool complet = false;  // lu en entier (s'il a changé)
+    Lignes maintenant;     // ses lignes (s'il a changé)
+    ~Relecture() { fermerDonnee(source); }
+};
+
+// Relu en entier pour l'empreinte ; ses lignes ne sont lues de nouveau que s'il a changé.
+int relire(const FormatTable& f, const Instantane& inst, Relecture& r) {
+    int e = ouvrirDonnee(r.source, f.chemin);
+    if (e == ENOENT) return 0;
+    if (e != 0) return e;
+    r.present = true;
+    if ((e = lireReste(r.source)) != 0) return e;
+    r.change = inst.etat == Etat::Absent || r.source.empreinte != inst.empreinte || r.source.lus != inst.taille;
+    if (!r.change) return 0;
+    if ((e = rembobiner(r.source)) != 0) return e;
+    bool plein = false;
+    lireLignes(r.source, f, CAPACITE, r.maintenant, r.complet, plein);
+    return r.source.errnum;
+}
+
+// Ce que le fichier relu fait de la table à écrire : fusion, ou copie de sa version.
+bool deciderContenu(Sauvegarde& s, const Lignes& miennes, const Instantane& inst, const Relecture& r) {
+    s.ecrites = miennes;
+    if (!r.change) return true;
+    static const Lignes vide;
+    const FormatTable& f = *s.format;
+    const Lignes& chargees = inst.etat == Etat::Absent ? vide : inst.lignes;
+    if (inst.etat != Etat::Partiel && r.complet &&
+        fusionner(chargees, miennes, r.maintenant, f.champs, f.cagnotte, s.ecrites)) {
+        s.fusion = true;
+        return true;
+    }
+    s.ecrites = miennes;
+    return conserverVersion(s, r.source);
+}
+
+// Une réduction ne reste pas sur un article qu'une fusion a fait sortir du catalogue.
+void ecarterSansArticle(Sauvegarde& s, const Sauvegarde* catalogue) {
+    if (!catalogue || !catalogue->prete || !(catalogue->fusion || s.fusion)) return;
+    std::array<std::uint32_t, CAPACITE> retirees{};
+    int n = retirerSansArticle(s.ecrites, s.format->champs, catalogue->ecrites, retirees);
+    for (int i = 0; i < n; ++i)
+        ajouterf(s.messages, "Attention : la réduction de l'article %d est retirée, l'article n'est plus au catalogue.\n",
+                 entierDe(retirees[static_cast<std::size_t>(i)]));
+}
+
+// Écrit les lignes dans le temporaire et les met sur le disque.
+int ecrireTemporaireDe(Sauvegarde& s, mode_t droits, bool imposer) {
+    char octets[LIGNE_MAX * CAPACITE];
+    Tampon contenu{octets, sizeof octets};
+    for (int i = 0; i < s.ecrites.n; ++i) s.format->ecrireLigne(contenu, s.ecrites, i);
+    int e = creerTemporaire(s.temporaire, s.format->chemin, droits, imposer);
+    if (e == 0) e = ecrireTemporaire(s.temporaire, octets, contenu.taille);
+    if (e == 0) e = finirTemporaire(s.temporaire);
+    if (e != 0) abandonnerTemporaire(s.temporaire);
+    return e;
+}
+
+bool validerSauvegarde(Sauvegarde& s) {
+    bool ok = s.prete;
+    if (ok) {
+        if (int e = installerTemporaire(s.temporaire, s.format->chemin)) {
+            rapportEchec(s, e);
+            ok = false;
+        }
+    }
+    if (ok && s.fusion)
+        ajouterf(s.messages,
+                 "Attention : le fichier %s a été modifié par un autre lancement, ses changements et ceux de cette "
+                 "session ont été fusionnés.\n",
+                 s.format->chemin);
+    erreurOctets(s.messages.data(), s.messages.size());
+    s.messages.clear();
+    s.prete = false;
+    return ok;
+}
+
+// Le journal du quitter : le nom de chaque table prête, dans l'ordre des renommages.
+// Faux, sans rien dire, s'il n'a pas pu être mis en place.
+bool ecrireJournal(Sauvegarde* const* s, int n) {
+    char octets[64];
+    Tampon contenu{octets, sizeof octets};
+    for (int i = 0; i < n; ++i)
+        if (s[i]->prete) ajouterf(contenu, "%s\n", s[i]->format->chemin + PREFIXE);
+    Temporaire t;
+    int e = creerTemporaire(t, JOURNAL, 0666, false);
+    if (e == 0) e = ecrireTemporaire(t, octets, contenu.taille);
+    if (e == 0) e = finirTemporaire(t);
+    if (e == 0) e = installerTemporaire(t, JOURNAL);
+    if (e != 0) {
+        abandonnerTemporaire(t);
+        return false;
+    }
+    synchroniserRepertoire(fdVerrou, DONNEE);
+    return true;
+}
+
+// Le nom de table que tient exactement la ligne, ou nullptr.
+const char* tableNommee(const char* ligne, std::size_t longueur) {
+    for (const char* nom : TABLES_DU_JOURNAL)
+        if (std::strlen(nom) == longueur && std::memcmp(nom, ligne, longueur) == 0) return nom;
+    return nullptr;
+}
+
+// Un quitter tué après la mise en place de son journal : ses temporaires encore là
+// sont renommés sur leurs tables, dans l'ordre du journal, puis le journal est retiré.
+// Un journal qui n'est pas un fichier ordinaire, ou illisible, reste tel quel.
+void terminerQuitterInterrompu() {
+    constexpr std::size_t LU_MAX = 4096;
+    char octets[LU_MAX];
+    std::size_t n = 0;
+    if (lireDebut(JOURNAL, octets, sizeof octets, n) != 0) return;
+    bool remplacee = false;
+    for (std::size_t debut = 0; debut < n;) {
+        const void* nl = std::memchr(octets + debut, '\n', n - debut);
+        std::size_t fin = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - octets) : n;
+        // Sans saut de ligne, la dernière ligne ne compte que si le fichier s'arrête avant la coupe.
+        const char* nom = nl || n < LU_MAX ? tableNommee(octets + debut, fin - debut) : nullptr;
+        char table[TAILLE_CHEMIN], temporaire[TAILLE_CHEMIN];
+        if (nom && nommer(table, "donnee/", nom) == 0 && nommer(temporaire, table, ".tmp") == 0 &&
+            estOrdinaire(temporaire) == 0 && renommer(temporaire, table) == 0)
+            remplacee = true;
+        debut = fin + 1;
+    }
+    synchroniserRepertoire(fdVerrou, DONNEE);
+    supprimer(JOURNAL);
+    synchroniserRepertoire(fdVerrou, DONNEE);
+    if (remplacee) erreur("Attention : la sauvegarde interrompue d'un lancement précédent a été terminée.\n");
+}
+
+}  // namespace
+
+VerrouDonnee::VerrouDonnee() {
+    if (profondeurVerrou++ > 0) return;
+    if (prendreVerrou(DONNEE, fdVerrou) != 0) return;  // sans verrou, comme avant ; jamais de reprise alors
+    differerErreurs(true);
+    terminerQuitterInterrompu();
+}
+
+VerrouDonnee::~VerrouDonnee() {
+    if (--profondeurVerrou > 0) return;
+    if (fdVerrou < 0) return;
+    rendreVerrou(fdVerrou);
+    differerErreurs(false);
+}
+
+int chargerTable(const FormatTable& f, int tPhysique, Instantane& inst) {
+    inst.lignes.n = 0;
+    inst.empreinte = inst.taille = 0;
+    SourceFichier s;
+    if (int e = ouvrirDonnee(s, f.chemin)) {
+        inst.etat = e == ENOENT ? Etat::Absent : Etat::Illisible;
+        rapportChargement(f, e);
+        return -1;
+    }
+    bool complet = false, plein = false;
+    lireLignes(s, f, borneLignes(tPhysique), inst.lignes, complet, plein);
+    if (plein) erreur("Tableau plein");
+    // L'empreinte porte sur tout le fichier, même ce qu'une lecture en partie n'a pas lu.
+    if (int e = lireReste(s)) {
+        fermerDonnee(s);
+        inst.etat = Etat::Illisible;
+        inst.lignes.n = 0;
+        rapportChargement(f, e);
+        return -1;
+    }
+    inst.empreinte = s.empreinte;
+    inst.taille = s.lus;
+    inst.etat = Etat::Entier;
+    if (!complet) {
+        // Lu en partie : le fichier entier est gardé, pour que la sauvegarde ne perde rien.
+        char secours[TAILLE_CHEMIN];
+        if (copierEnSecours(f, s, secours)) {
+            erreurf("%sAttention : le fichier %s n'a pas été lu en entier, copie conservée dans %s\n",
+                    plein ? "\n" : "", f.chemin, secours);
+            inst.etat = Etat::Partiel;
+        } else {
+            erreurf(
+                "%sAttention : le fichier %s n'a pas été lu en entier et n'a pas pu être copié, il ne sera pas "
+                "remplacé.\n",
+                plein ? "\n" : "", f.chemin);
+            inst.etat = Etat::NonCopie;
+        }
+    }
+    fermerDonnee(s);
+    return inst.lignes.n;
+}
+
+bool preparerSauvegarde(Sauvegarde& s, const FormatTable& f, const Lignes& miennes, const Instantane& inst,
+                        const Sauvegarde* catalogue) {
+    s.format = &f;
+    s.prete = s.fusion = false;
+    // Dans cet ordre : ce qui n'a pas pu être lu, le droit d'écrire, la relecture,
+    // la fusion ou la copie, puis le temporaire, son écriture et son fsync.
+    if (inst.etat == Etat::Illisible || inst.etat == Etat::NonCopie) {
+        ajouterf(s.messages, ROUGE "ERREUR : Le fichier %s n'a pas pu être lu, il n'est pas remplacé." FIN_COULEUR "\n",
+                 f.chemin);
+        return false;
+    }
+    // Un fichier en lecture seule le reste.
+    int e = peutEcrire(f.chemin);
+    if (e != 0 && e != ENOENT) {
+        rapportEchec(s, e);
+        return false;
+    }
+    Relecture r;
+    if ((e = relire(f, inst, r)) != 0) {
+        rapportEchec(s, e);
+        return false;
+    }
+    if (!deciderContenu(s, miennes, inst, r)) return false;
+    ecarterSansArticle(s, catalogue);
+    if ((e = ecrireTemporaireDe(s, r.present ? r.source.droits : 0666, r.present)) != 0) {
+        rapportEchec(s, e);
+        return false;
+    }
+    s.prete = true;
+    return true;
+}
+
+void validerSauvegardes(Sauvegarde* const* s, int n, bool* faites) {
+    int pretes = 0;
+    for (int i = 0; i < n; ++i) pretes += s[i]->prete;
+    bool journal = pretes >= 2 && ecrireJournal(s, n);
+    for (int i = 0; i < n; ++i) faites[i] = validerSauvegarde(*s[i]);
+    synchroniserRepertoire(fdVerrou, DONNEE);
+    if (journal) {
+        // Retiré et le répertoire synchronisé : revenu après une coupure, il pourrait
+        // nommer les temporaires inachevés d'un quitter suivant.
+        supprimer(JOURNAL);
+        synchroniserRepertoire(fdVerrou, DONNEE);
+    }
+}
+
+int remplacerFichierSecret(const char* chemin, const char* octets, std::size_t n) {
+    VerrouDonnee verrou;
+    int e = peutEcrire(chemin);
+    if (e == ENOENT) e = 0;
+    Temporaire t;
+    if (e == 0) e = creerTemporaire(t, chemin, 0600, true);
+    if (e == 0) e = ecrireTemporaire(t, octets, n);
+    if (e == 0) e = finirTemporaire(t);
+    if (e == 0) e = installerTemporaire(t, chemin);
+    if (e != 0) {
+        abandonnerTemporaire(t);
+        return e;
+    }
+    synchroniserRepertoire(fdVerrou, DONNEE);
+    return 0;
+}
