@@ -160,7 +160,7 @@ static pid_t lancerParSpawn(const std::string& rep, int entree[2], int sortie[2]
     posix_spawn_file_actions_adddup2(&actions, sortie[1], 1);
     posix_spawn_file_actions_adddup2(&actions, erreur[1], 2);
     for (int fd : {entree[0], entree[1], sortie[0], sortie[1], erreur[0], erreur[1]})
-        posix_spawn_file_actions_addclose(&actions, fd);
+        if (fd > 2) posix_spawn_file_actions_addclose(&actions, fd);
     posix_spawn_file_actions_addchdir_np(&actions, rep.c_str());
     posix_spawnattr_init(&attributs);
     sigset_t defaut;
@@ -278,9 +278,9 @@ Resultat lancer(const Lancement& l) {
     return r;
 }
 
-Processus::Processus(const std::string& repertoire) {
-    int e[2], s[2], r[2];
-    if (pipe(e) != 0 || pipe(s) != 0 || pipe(r) != 0) std::abort();
+Processus::Processus(const std::string& repertoire, int erreurImposee) {
+    int e[2], s[2], r[2] = {-1, erreurImposee};
+    if (pipe(e) != 0 || pipe(s) != 0 || (erreurImposee < 0 && pipe(r) != 0)) std::abort();
     pid = lancerParSpawn(repertoire, e, s, r);
     if (pid < 0) std::abort();
     close(e[0]);
@@ -290,7 +290,7 @@ Processus::Processus(const std::string& repertoire) {
     sortie = s[0];
     erreur = r[0];
     fcntl(sortie, F_SETFL, O_NONBLOCK);
-    fcntl(erreur, F_SETFL, O_NONBLOCK);
+    if (erreur >= 0) fcntl(erreur, F_SETFL, O_NONBLOCK);
     signal(SIGPIPE, SIG_IGN);
 }
 
@@ -315,7 +315,7 @@ void Processus::ecrire(const std::string& texte) {
 
 // Lit ce qui est prêt sur la sortie et l'erreur, en attendant au plus 'ms' ; faux quand les deux sont fermées.
 static bool lireDisponible(int& sortie, int& erreur, std::string& s, std::string& e, int ms) {
-    pollfd fds[2] = {{sortie, POLLIN, 0}, {erreur, POLLIN, 0}};
+    pollfd fds[2] = {{sortie, POLLIN, 0}, {erreur, POLLIN, 0}};  // poll ignore un descripteur négatif
     if (sortie < 0 && erreur < 0) return false;
     if (poll(fds, 2, ms) < 0) return true;
     char tampon[65536];

@@ -60,7 +60,9 @@ struct Processus {
     std::string lueSortie, lueErreur;
     std::size_t vu = 0;  // ce que attendreSortie a déjà reconnu
 
-    explicit Processus(const std::string& repertoire);
+    // erreurImposee : un descripteur donné au programme pour son erreur standard (le
+    // processus le prend et le ferme chez lui), au lieu d'un tube lu par le test.
+    explicit Processus(const std::string& repertoire, int erreurImposee = -1);
     ~Processus();
     Processus(const Processus&) = delete;
     Processus& operator=(const Processus&) = delete;

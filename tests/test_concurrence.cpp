@@ -1,5 +1,6 @@
 // Deux lancements sur le même donnee/ : chacun garde les changements de l'autre.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
@@ -106,14 +107,38 @@ TEST(Concurrence, QuittentAuMemeInstant) {
     }
 }
 
-// Un fichier retouché pendant la session, entre le chargement et la sauvegarde.
+// Ce qui se dit sous le verrou attend qu'il soit rendu : un lancement dont l'erreur
+// standard est un tube plein que personne ne lit ne fait pas attendre les autres.
+TEST(Concurrence, ErreurQuiBloqueNeGardePasLeVerrou) {
+    Boutique b(boutiqueSans("promotion.txt"));  // son chargement le dit sur l'erreur standard
+    int tube[2];
+    ASSERT_EQ(pipe(tube), 0);
+    fcntl(tube[1], F_SETFL, O_NONBLOCK);
+    const char plein[4096] = {};
+    while (write(tube[1], plein, sizeof plein) > 0) {
+    }
+    fcntl(tube[1], F_SETFL, 0);
+    Processus bloque(b.rep.chemin, tube[1]);
+    bloque.ecrire("1\nsecret\n");
+    ASSERT_TRUE(bloque.attendreSortie("bienvenue patron"));
+    Processus autre(b.rep.chemin);
+    autre.ecrire("1\nsecret\n14\n");
+    Resultat r = autre.finir(2.0);
+    EXPECT_FALSE(r.delaiDepasse);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.erreur, "Problème ouverture fichier");
+    close(tube[0]);
+}
+
+// Un fichier retouché pendant la session, entre le chargement et la sauvegarde, comme
+// un autre lancement l'aurait sauvé.
 struct CasRetouche {
     std::string nom;
     std::vector<Fichier> depart;
     std::function<void(const std::string&)> pendant;  // reçoit le chemin de donnee/
-    std::string erreur;
+    std::string erreur;             // toute l'erreur standard de la session
     std::vector<Fichier> attendus;  // donnee/ entier à la fin
-    bool responsable = false;       // sinon une session du client 7 qui crédite sa cagnotte
+    std::string responsable = {};   // la session du responsable après sa connexion ; sinon le client 7 achète
 };
 void PrintTo(const CasRetouche& c, std::ostream* os) { *os << c.nom; }
 
@@ -137,6 +162,25 @@ std::vector<Fichier> copiesOccupees() {
 std::function<void(const std::string&)> remplacerClients(const std::string& contenu) {
     return [=](const std::string& donnee) { ecrireFichier(donnee + "/client.txt", contenu); };
 }
+// Ce que l'autre lancement a sauvé : chaque fichier donné est remplacé.
+std::function<void(const std::string&)> sauveParLAutre(const std::vector<Fichier>& fichiers) {
+    return [=](const std::string& donnee) {
+        for (const auto& f : fichiers) ecrireFichier(donnee + "/" + f.nom, f.contenu);
+    };
+}
+std::string fusionnes(const std::string& fichier) {
+    return "Attention : le fichier donnee/" + fichier +
+           " a été modifié par un autre lancement, ses changements et ceux de cette session ont été fusionnés.\n";
+}
+std::string sansArticle(int ref) {
+    return "Attention : la réduction de l'article " + std::to_string(ref) +
+           " est retirée, l'article n'est plus au catalogue.\n";
+}
+std::string luEnPartie(const std::string& fichier) {
+    return "Attention : le fichier donnee/" + fichier + " n'a pas été lu en entier, copie conservée dans donnee/" +
+           fichier + ".bak\n";
+}
+const std::string ARTICLE_1 = "\t 1\t  1.50\t 2.00\t 3.46\n";
 
 class Retouche : public testing::TestWithParam<CasRetouche> {};
 
@@ -144,15 +188,14 @@ TEST_P(Retouche, PendantLaSession) {
     const CasRetouche& c = GetParam();
     Boutique b(c.depart);
     Processus p(b.rep.chemin);
-    p.ecrire(c.responsable ? "1\nsecret\n" : "2\n");
-    ASSERT_TRUE(p.attendreSortie(c.responsable ? MENU : INVITE_NUM));
+    bool responsable = !c.responsable.empty();
+    p.ecrire(responsable ? "1\nsecret\n" : "2\n");
+    ASSERT_TRUE(p.attendreSortie(responsable ? MENU : INVITE_NUM));
     c.pendant(b.rep.chemin + "/donnee");
-    p.ecrire(c.responsable ? "3\n42\n14\n" : "7\n0\n100\n100\n3\n1\n2\n9\n");
+    p.ecrire(responsable ? c.responsable : "7\n0\n100\n100\n3\n1\n2\n9\n");
     Resultat r = p.finir();
     EXPECT_EQ(r.statut, 0);
-    std::string erreur = r.erreur;
-    if (c.responsable) erreur.erase(0, std::string("fopen: No such file or directory\n").size());
-    EXPECT_EQ(erreur, c.erreur);
+    EXPECT_EQ(r.erreur, c.erreur);
     EXPECT_EQ(lireRepertoire(b.rep.chemin + "/donnee"), attendu(c.attendus, {}));
 }
 
@@ -183,8 +226,41 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "fopen: Is a directory\n" + echecSauvegarde("clients"), boutiqueAvec("client.txt", "<rep>")},
         CasRetouche{"absent au chargement, present a la sauvegarde", boutiqueSans("client.txt"),
-                    remplacerClients("5 1.00 0\n"), FUSION_CLIENTS, boutiqueAvec("client.txt", "5 1.00 0\n42 0.00 0\n"),
-                    true}),
+                    remplacerClients("5 1.00 0\n"), "fopen: No such file or directory\n" + FUSION_CLIENTS,
+                    boutiqueAvec("client.txt", "5 1.00 0\n42 0.00 0\n"), "3\n42\n14\n"},
+        // Un fichier lu en partie, d'un côté ou de l'autre, n'est jamais fusionné : sa version va dans une copie.
+        CasRetouche{"lu en partie au chargement", boutiqueAvec("client.txt", CLIENTS + "x\n"),
+                    remplacerClients("7 20.00 0\n8 0.00 1\n"), luEnPartie("client.txt") + conservee("client.txt.bak.1"),
+                    plus(boutiqueAvec("client.txt", APRES_ACHAT), {{"client.txt.bak", CLIENTS + "x\n"},
+                                                                   {"client.txt.bak.1", "7 20.00 0\n8 0.00 1\n"}})},
+        CasRetouche{"laisse lisible en partie par l'autre", boutique(), remplacerClients("7 20.00 0\nx\n"),
+                    conservee("client.txt.bak"),
+                    plus(boutiqueAvec("client.txt", APRES_ACHAT), {{"client.txt.bak", "7 20.00 0\nx\n"}})},
+        CasRetouche{"laisse a plus de cent lignes par l'autre", boutique(), remplacerClients(lignesClients(101)),
+                    conservee("client.txt.bak"),
+                    plus(boutiqueAvec("client.txt", APRES_ACHAT), {{"client.txt.bak", lignesClients(101)}})},
+        // Les deux autres tables fusionnent aussi : un prix changé ici remplace celui de l'autre.
+        CasRetouche{"catalogue fusionne", boutique(),
+                    sauveParLAutre({{"articles.txt", "\t 1\t  1.50\t 2.00\t 4.00\n\t 2\t  0.75\t 1.00\t 10.00\n"}}),
+                    fusionnes("articles.txt"),
+                    boutiqueAvec("articles.txt", "\t 1\t  1.50\t 2.00\t 5.00\n\t 2\t  0.75\t 1.00\t 10.00\n"),
+                    "10\n1\n1.5\n2\n5\n14\n"},
+        CasRetouche{"promotions fusionnees", boutique(),
+                    sauveParLAutre(
+                        {{"articles.txt", ARTICLE_1 + "\t 2\t  0.50\t 1.00\t 7.00\n"}, {"promotion.txt", "2\t30\n"}}),
+                    fusionnes("articles.txt") + fusionnes("promotion.txt"),
+                    boutiqueAvec("articles.txt", "\t 1\t  1.50\t 2.00\t 1.73\n\t 2\t  0.50\t 1.00\t 7.00\n",
+                                 "promotion.txt", "2\t30\n1\t50\n"),
+                    "11\n1\n50\n14\n"},
+        // Aucune réduction ne reste sur un article que l'un des deux a retiré.
+        CasRetouche{"promu ici, retire par l'autre", boutique(), sauveParLAutre({{"articles.txt", ARTICLE_1}}),
+                    fusionnes("articles.txt") + sansArticle(2), boutiqueAvec("articles.txt", ARTICLE_1),
+                    "11\n2\n50\n14\n"},
+        CasRetouche{"promu par l'autre, retire ici", boutique(),
+                    sauveParLAutre(
+                        {{"articles.txt", ARTICLE_1 + "\t 2\t  0.50\t 1.00\t 5.00\n"}, {"promotion.txt", "2\t50\n"}}),
+                    fusionnes("articles.txt") + sansArticle(2) + fusionnes("promotion.txt"),
+                    boutiqueAvec("articles.txt", ARTICLE_1), "9\n2\n14\n"}),
     [](const testing::TestParamInfo<CasRetouche>& i) { return nomCas(i.param.nom); });
 
 }  // namespace

@@ -47,11 +47,8 @@ TEST(Fusion, Regles) {
         {"rien de change chez moi", {{1, 10, 0}}, {{1, 10, 0}}, {{1, 20, 1}, {2, 0, 0}}, {{1, 20, 1}, {2, 0, 0}}},
         {"champ change des deux cotes", {{1, 10, 0}}, {{1, 10, 1}}, {{1, 20, 0}}, {{1, 20, 1}}},
         {"cagnotte additionnee", {{1, 10, 0}}, {{1, 12.5f, 0}}, {{1, 20, 0}}, {{1, 22.5f, 0}}},
-        {"cagnotte en double",
-         {{1, 0.1f, 0}},
-         {{1, 0.3f, 0}},
-         {{1, 0.7f, 0}},
-         {{1, static_cast<float>(double{0.7f} + (double{0.3f} - double{0.1f})), 0}}},
+        // En float, 0.2 + (0.3 - 0.1) donnerait 0.400000036 ; en double, le float le plus proche est 0.4.
+        {"cagnotte en double", {{1, 0.1f, 0}}, {{1, 0.3f, 0}}, {{1, 0.2f, 0}}, {{1, 0.4f, 0}}},
         {"ligne retiree par moi", {{1, 10, 0}, {2, 5, 0}}, {{2, 5, 0}}, {{1, 30, 1}, {2, 5, 0}}, {{2, 5, 0}}},
         {"ligne retiree par l'autre", {{1, 10, 0}, {2, 5, 0}}, {{1, 15, 1}, {2, 5, 0}}, {{2, 5, 0}}, {{2, 5, 0}}},
         {"lignes ajoutees de part et d'autre",

@@ -1,0 +1,254 @@
+// Le quitter du responsable met ses trois tables en place ensemble. Tué à n'importe
+// quel appel qui touche donnee/ (SIGKILL injecté par strace), le lancement suivant,
+// de l'une ou l'autre console, voit les trois anciennes ou les trois nouvelles : il
+// termine au besoin le quitter interrompu, même tué à son tour pendant qu'il le fait.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "appels.hpp"
+#include "boutique.hpp"
+#include "textes.hpp"
+
+namespace {
+
+// Un client, un article et une promotion : les trois tables changent.
+const std::string SESSION = "1\nsecret\n3\n42\n8\n3\n1\n1\n1\n11\n1\n50\n14\n";
+const std::string REPRISE = "Attention : la sauvegarde interrompue d'un lancement précédent a été terminée.\n";
+const char* const TABLES[] = {"articles.txt", "client.txt", "promotion.txt"};
+const char* const APPELS[] = {"openat", "write", "fsync", "rename", "unlink"};
+
+bool avecStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+
+// Le programme sous strace ; LeakSanitizer ne fonctionne pas sous ptrace.
+std::vector<std::string> sousStrace(const std::vector<std::string>& options) {
+    std::vector<std::string> v = {"env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "strace", "-qq"};
+    v.insert(v.end(), options.begin(), options.end());
+    return v;
+}
+std::vector<std::string> tueAu(const std::string& appel, int n) {
+    return sousStrace({"-o", "/dev/null", "-e", "trace=" + appel, "-e",
+                       "inject=" + appel + ":signal=SIGKILL:when=" + std::to_string(n)});
+}
+
+std::vector<Fichier> fichiersDe(const Contenu& c) {
+    std::vector<Fichier> v;
+    for (const auto& [nom, contenu] : c) v.push_back({nom, contenu});
+    return v;
+}
+
+// Les trois tables, comparées d'un seul tenant.
+std::string tables(const Contenu& c) {
+    std::string s;
+    for (const char* nom : TABLES) s += nom + std::string(":") + (c.count(nom) ? c.at(nom) : "<absent>") + "\n";
+    return s;
+}
+
+// Les appels du lancement, tracés, et le rang du premier de son quitter (la seconde prise du verrou).
+std::vector<Appel> tracer(const std::vector<Fichier>& donnee, const std::string& entree, std::size_t& debutQuitter) {
+    RepertoireTemporaire trace;
+    Lancement l;
+    l.donnee = donnee;
+    l.entree = entree;
+    l.devant = sousStrace({"-o", trace.chemin + "/appels", "-e", "trace=openat,write,fsync,rename,unlink"});
+    Resultat r = lancer(l);
+    EXPECT_EQ(r.statut, 0) << r.erreur;
+    std::vector<Appel> appels = lireAppels(lireFichier(trace.chemin + "/appels"));
+    int prises = 0;
+    debutQuitter = appels.size();
+    for (std::size_t i = 0; i < appels.size(); ++i)
+        if (appels[i].nom == "openat" && !appels[i].chemins.empty() && appels[i].chemins[0] == "donnee" &&
+            ++prises == 2) {
+            debutQuitter = i;
+            break;
+        }
+    return appels;
+}
+
+int compte(const std::vector<Appel>& appels, const std::string& nom, std::size_t jusqua) {
+    int n = 0;
+    for (std::size_t i = 0; i < jusqua && i < appels.size(); ++i) n += appels[i].nom == nom;
+    return n;
+}
+
+// Le journal est là et nomme un temporaire encore là : le lancement suivant le termine.
+bool aTerminer(const Contenu& c) {
+    if (!c.count("sauvegarde.journal")) return false;
+    for (const char* nom : TABLES)
+        if (c.count(std::string(nom) + ".tmp") && c.at("sauvegarde.journal").find(nom) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Le lancement qui suit, d'une console ou de l'autre : il charge, puis l'entrée finit.
+Resultat suivant(const std::vector<Fichier>& donnee, int n, const std::vector<std::string>& devant = {}) {
+    Lancement l;
+    l.donnee = donnee;
+    l.entree = n % 2 ? "2\n" : "1\nsecret\n";
+    l.devant = devant;
+    return lancer(l);
+}
+
+class Reprise : public testing::Test {
+   protected:
+    void SetUp() override {
+        if (!avecStrace()) GTEST_SKIP() << "strace absent : les appels ne peuvent pas être interrompus";
+        Lancement l;
+        l.donnee = boutique();
+        l.entree = SESSION;
+        Resultat r = lancer(l);
+        ASSERT_EQ(r.erreur, "");
+        anciennes = tables(attendu(boutique(), {}));
+        nouvelles = tables(r.fichiers);
+        ASSERT_NE(anciennes, nouvelles);
+    }
+
+    // Les trois anciennes ou les trois nouvelles ; puis un quitter ne laisse que les quatre fichiers.
+    void verifier(const Contenu& c, const std::string& ou) {
+        std::string t = tables(c);
+        EXPECT_TRUE(t == anciennes || t == nouvelles) << ou << " : tables mêlées\n" << t;
+        Lancement l;
+        l.donnee = fichiersDe(c);
+        l.entree = "1\nsecret\n14\n";
+        Resultat r = lancer(l);
+        std::set<std::string> noms;
+        for (const auto& [nom, contenu] : r.fichiers) noms.insert(nom);
+        EXPECT_EQ(noms, (std::set<std::string>{"articles.txt", "client.txt", "mdp.txt", "promotion.txt"})) << ou;
+    }
+
+    std::string anciennes, nouvelles;
+};
+
+TEST_F(Reprise, QuitterTueAChaqueAppel) {
+    std::size_t debut = 0;
+    std::vector<Appel> appels = tracer(boutique(), SESSION, debut);
+    ASSERT_LT(debut, appels.size()) << "la prise du verrou du quitter n'est pas dans la trace";
+    int interrompus = 0, repris = 0;
+    for (const char* appel : APPELS) {
+        for (int n = compte(appels, appel, debut) + 1; n <= compte(appels, appel, appels.size()); ++n) {
+            std::string ou = std::string("quitter tué au ") + appel + " n° " + std::to_string(n);
+            Lancement l;
+            l.donnee = boutique();
+            l.entree = SESSION;
+            l.devant = tueAu(appel, n);
+            Resultat tue = lancer(l);
+            ASSERT_EQ(tue.signal, SIGKILL) << ou;
+            ++interrompus;
+            bool journal = aTerminer(tue.fichiers);
+            Resultat r = suivant(fichiersDe(tue.fichiers), n);
+            EXPECT_EQ(r.erreur, (journal ? REPRISE : "") + FIN_ENTREE) << ou;
+            verifier(r.fichiers, ou + ", puis un lancement");
+            if (!journal) continue;
+            // Le lancement qui termine le quitter, tué à chacun de ses renommages et au retrait du journal.
+            std::size_t fin = 0;
+            std::vector<Appel> reprise = tracer(fichiersDe(tue.fichiers), n % 2 ? "2\n" : "1\nsecret\n", fin);
+            for (const char* sien : {"rename", "unlink"}) {
+                for (int k = 1; k <= compte(reprise, sien, reprise.size()); ++k) {
+                    std::string ici = ou + ", reprise tuée au " + sien + " n° " + std::to_string(k);
+                    Resultat second = suivant(fichiersDe(tue.fichiers), n, tueAu(sien, k));
+                    ASSERT_EQ(second.signal, SIGKILL) << ici;
+                    ++repris;
+                    Resultat troisieme = suivant(fichiersDe(second.fichiers), n + 1);
+                    verifier(troisieme.fichiers, ici + ", puis un lancement");
+                }
+            }
+        }
+    }
+    EXPECT_GT(repris, 0);  // des morts laissent bien le journal en place
+    std::printf("quitter tué à %d appels, reprise tuée %d fois\n", interrompus, repris);
+}
+
+// Un journal hostile ou abîmé : seule une ligne qui est exactement le nom d'une table fait
+// renommer son temporaire, et seulement s'il est un fichier ordinaire ; aucun chemin n'est
+// fait des octets du journal ; un journal qui n'est pas un fichier ordinaire reste tel quel.
+struct CasJournal {
+    std::string nom;
+    std::vector<Fichier> donnee;
+    std::function<void(const std::string&)> avant;  // reçoit le répertoire de travail
+    std::string entree, erreur;
+    Contenu attendus;  // donnee/ à la fin
+    Contenu voisins;   // le répertoire de travail, hors donnee/
+};
+void PrintTo(const CasJournal& c, std::ostream* os) { *os << c.nom; }
+
+const std::string DEHORS = "hors de donnee\n";
+const std::string AUTRES_CLIENTS = "5 1.00 0\n";
+const std::string CHARGER = "1\nsecret\n";
+const std::string QUITTER = "1\nsecret\n14\n";
+
+std::vector<Fichier> avec(std::vector<Fichier> v, const std::vector<Fichier>& autres) {
+    v.insert(v.end(), autres.begin(), autres.end());
+    return v;
+}
+std::function<void(const std::string&)> dehorsEt(const std::function<void(const std::string&)>& suite) {
+    return [=](const std::string& rep) {
+        ecrireFichier(rep + "/dehors.txt", DEHORS);
+        if (suite) suite(rep + "/donnee");
+    };
+}
+
+class JournalHostile : public testing::TestWithParam<CasJournal> {};
+
+TEST_P(JournalHostile, SeulUnNomDeTableFaitRenommer) {
+    const CasJournal& c = GetParam();
+    Lancement l;
+    l.donnee = c.donnee;
+    l.avant = c.avant;
+    l.entree = c.entree;
+    Resultat r = lancer(l);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.erreur, c.erreur);
+    EXPECT_EQ(r.fichiers, c.attendus);
+    EXPECT_EQ(r.voisins, c.voisins);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, JournalHostile,
+    testing::Values(
+        CasJournal{"journal valide termine",
+                   avec(boutique(), {{"sauvegarde.journal", "articles.txt\nclient.txt\n"},
+                                     {"client.txt.tmp", AUTRES_CLIENTS}}),
+                   dehorsEt({}), CHARGER, REPRISE + FIN_ENTREE, attendu(boutique(), {{"client.txt", AUTRES_CLIENTS}}),
+                   {{"dehors.txt", DEHORS}}},
+        CasJournal{"dernier nom sans saut de ligne",
+                   avec(boutique(), {{"sauvegarde.journal", "client.txt"}, {"client.txt.tmp", AUTRES_CLIENTS}}),
+                   dehorsEt({}), CHARGER, REPRISE + FIN_ENTREE, attendu(boutique(), {{"client.txt", AUTRES_CLIENTS}}),
+                   {{"dehors.txt", DEHORS}}},
+        CasJournal{"lignes qui ne nomment aucune table",
+                   avec(boutique(), {{"sauvegarde.journal", "../mdp.txt\nmdp.txt\narticles.txt \narticles.txt\r\n"},
+                                     {"mdp.txt.tmp", "pirate 0"},
+                                     {"articles.txt.tmp", "\t 9\t  1.00\t 1.00\t 1.00\n"}}),
+                   dehorsEt([](const std::string& d) { ecrireFichier(d + "/../mdp.txt.tmp", "pirate 0"); }),
+                   CHARGER,
+                   FIN_ENTREE,
+                   attendu(boutique(), {{"mdp.txt.tmp", "pirate 0"}, {"articles.txt.tmp", "\t 9\t  1.00\t 1.00\t 1.00\n"}}),
+                   {{"dehors.txt", DEHORS}, {"mdp.txt.tmp", "pirate 0"}}},
+        CasJournal{"temporaire liste qui est un lien", avec(boutique(), {{"sauvegarde.journal", "client.txt\n"}}),
+                   dehorsEt([](const std::string& d) { symlink("../dehors.txt", (d + "/client.txt.tmp").c_str()); }),
+                   CHARGER, FIN_ENTREE, attendu(boutique(), {{"client.txt.tmp", "<lien ../dehors.txt>"}}),
+                   {{"dehors.txt", DEHORS}}},
+        CasJournal{"journal qui est un lien, remplace par celui du quitter suivant",
+                   avec(boutique(), {{"client.txt.tmp", AUTRES_CLIENTS}}),
+                   dehorsEt([](const std::string& d) {
+                       ecrireFichier(d + "/../journal-dehors", "client.txt\n");
+                       symlink("../journal-dehors", (d + "/sauvegarde.journal").c_str());
+                   }),
+                   QUITTER, "", attendu(boutique(), {}), {{"dehors.txt", DEHORS}, {"journal-dehors", "client.txt\n"}}},
+        CasJournal{"journal qui est un repertoire", avec(boutique(), {{"client.txt.tmp", AUTRES_CLIENTS}}),
+                   dehorsEt([](const std::string& d) { mkdir((d + "/sauvegarde.journal").c_str(), 0755); }), QUITTER,
+                   "", attendu(boutique(), {{"sauvegarde.journal", "<rep>"}}), {{"dehors.txt", DEHORS}}},
+        CasJournal{"reste du temporaire du journal",
+                   avec(boutique(), {{"sauvegarde.journal.tmp", "client.txt\n"}, {"client.txt.tmp", AUTRES_CLIENTS}}),
+                   dehorsEt({}), QUITTER, "", attendu(boutique(), {}), {{"dehors.txt", DEHORS}}}),
+    [](const testing::TestParamInfo<CasJournal>& i) { return nomCas(i.param.nom); });
+
+}  // namespace
