@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,7 +79,10 @@ Contenu lireRepertoire(const std::string& chemin) {
         struct stat st;
         std::string complet = chemin + "/" + nom;
         char cible[4096];
-        if (lstat(complet.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
+        if (lstat(complet.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > (16 << 20)) {
+            std::string taille = std::to_string(st.st_size);  // pas lu : un fichier creux géant
+            c[nom] = std::string("<").append(taille).append(" octets>");
+        } else if (lstat(complet.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
             c[nom] = lireFichier(complet);
         } else if (S_ISDIR(st.st_mode)) {
             c[nom] = "<rep>";
@@ -175,10 +179,19 @@ static pid_t lancerParSpawn(const std::string& rep, int entree[2], int sortie[2]
     return pid;
 }
 
+// Le temps de calcul d'un fils fini, en secondes (utilisateur et système).
+static double tempsCalcul(const rusage& u) {
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 Resultat lancer(const Lancement& l) {
-    RepertoireTemporaire rep;
+    RepertoireTemporaire temporaire;
+    struct {
+        std::string chemin;
+    } rep{l.repertoire.empty() ? temporaire.chemin : l.repertoire};
     std::string donnee = rep.chemin + "/donnee";
-    if (!l.sansDonnee) {
+    if (!l.sansDonnee && l.repertoire.empty()) {
         mkdir(donnee.c_str(), 0755);
         for (const auto& f : l.donnee) {
             ecrireFichier(donnee + "/" + f.nom, f.contenu);
@@ -263,9 +276,12 @@ Resultat lancer(const Lancement& l) {
     close(sortie[0]);
     close(erreur[0]);
     int etat = 0;
-    waitpid(pid, &etat, 0);
+    rusage usage{};
+    wait4(pid, &etat, 0, &usage);
+    r.cpu = tempsCalcul(usage);
     if (WIFEXITED(etat)) r.statut = WEXITSTATUS(etat);
     if (WIFSIGNALED(etat)) r.signal = WTERMSIG(etat);
+    if (l.apres) l.apres(rep.chemin);
     r.fichiers = lireRepertoire(donnee);
     for (const auto& [nom, contenu] : r.fichiers) {
         struct stat st;
@@ -278,9 +294,10 @@ Resultat lancer(const Lancement& l) {
     return r;
 }
 
-Processus::Processus(const std::string& repertoire, int erreurImposee) {
+Processus::Processus(const std::string& repertoire, int erreurImposee, bool entreeNonBloquante) {
     int e[2], s[2], r[2] = {-1, erreurImposee};
     if (pipe(e) != 0 || pipe(s) != 0 || (erreurImposee < 0 && pipe(r) != 0)) std::abort();
+    if (entreeNonBloquante) fcntl(e[0], F_SETFL, O_NONBLOCK);  // partagé avec le programme
     pid = lancerParSpawn(repertoire, e, s, r);
     if (pid < 0) std::abort();
     close(e[0]);
@@ -360,7 +377,9 @@ Resultat Processus::finir(double delai) {
         }
     }
     int etat = 0;
-    waitpid(pid, &etat, 0);
+    rusage usage{};
+    wait4(pid, &etat, 0, &usage);
+    r.cpu = tempsCalcul(usage);
     pid = -1;
     if (WIFEXITED(etat)) r.statut = WEXITSTATUS(etat);
     if (WIFSIGNALED(etat)) r.signal = WTERMSIG(etat);

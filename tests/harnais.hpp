@@ -17,14 +17,17 @@ struct Fichier {
 };
 
 // Le contenu d'un répertoire : nom -> contenu ; un sous-répertoire vaut "<rep>", un lien
-// symbolique "<lien cible>", un tube "<tube>" (rien n'est suivi ni lu au-delà).
+// symbolique "<lien cible>", un tube "<tube>", un fichier de plus de 16 Mio "<N octets>"
+// (rien n'est suivi ni lu au-delà).
 using Contenu = std::map<std::string, std::string>;
 
 struct Lancement {
     std::vector<Fichier> donnee;
     bool sansDonnee = false;  // pas de répertoire donnee/ du tout
+    std::string repertoire;   // un répertoire de travail déjà prêt (donnee/ ignoré), gardé après
     std::string entree;
     std::function<void(const std::string&)> avant;  // prépare le répertoire (chemin absolu)
+    std::function<void(const std::string&)> apres;  // après la fin du programme, avant de lire donnee/
     std::function<void()> dansEnfant;               // juste avant exec, dans le processus fils
     bool sansPrivileges = false;                    // sous root : lancé en nobody, sur sa propre copie
     std::vector<std::string> devant;                // une commande qui lance le programme (strace ...)
@@ -38,6 +41,7 @@ struct Resultat {
     std::string erreur;
     int statut = -1;  // statut de sortie, ou -1
     int signal = 0;   // signal qui a tué le programme, ou 0
+    double cpu = 0;   // son temps de calcul, en secondes
     bool delaiDepasse = false;
     Contenu fichiers;                        // donnee/ après l'exécution
     Contenu voisins;                         // le répertoire de travail, hors donnee/ et la copie du programme
@@ -62,7 +66,8 @@ struct Processus {
 
     // erreurImposee : un descripteur donné au programme pour son erreur standard (le
     // processus le prend et le ferme chez lui), au lieu d'un tube lu par le test.
-    explicit Processus(const std::string& repertoire, int erreurImposee = -1);
+    // entreeNonBloquante : son entrée standard en O_NONBLOCK, comme un programme voisin l'aurait laissée.
+    explicit Processus(const std::string& repertoire, int erreurImposee = -1, bool entreeNonBloquante = false);
     ~Processus();
     Processus(const Processus&) = delete;
     Processus& operator=(const Processus&) = delete;

@@ -19,9 +19,9 @@ namespace {
 const std::string QUITTER = "1\nsecret\n14\n";
 const std::string SORTIE_QUITTER = ENTREE_RESP + QUITTER_RESP;
 
-std::string avertissement(const std::string& fichier) {
+std::string avertissement(const std::string& fichier, const std::string& copie = ".bak") {
     return "Attention : le fichier donnee/" + fichier + " n'a pas été lu en entier, copie conservée dans donnee/" +
-           fichier + ".bak\n";
+           fichier + copie + "\n";
 }
 
 class Fichiers : public testing::TestWithParam<Cas> {};
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                         SORTIE_QUITTER,
                         avertissement("client.txt"),
                         {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak", CLIENT_LETTRE}}},
-                    Cas{"entier trop grand et ancienne copie remplacee",
+                    Cas{"entier trop grand et ancienne copie gardee",
                         [] {
                             auto b = boutiqueAvec("client.txt", CLIENT_GRAND);
                             b.push_back({"client.txt.bak", "vieille copie"});
@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                         }(),
                         QUITTER,
                         SORTIE_QUITTER,
-                        avertissement("client.txt"),
-                        {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak", CLIENT_GRAND}}},
+                        avertissement("client.txt", ".bak.1"),
+                        {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak.1", CLIENT_GRAND}}},
                     Cas{"groupe incomplet a la fin",
                         boutiqueAvec("promotion.txt", "5 10\n6"),
                         QUITTER,
@@ -190,8 +190,9 @@ TEST(Sauvegarde, DroitsDesFichiers) {
     }
 }
 
-// La copie de secours d'une table 0600 n'est pas lisible par d'autres ; une copie
-// déjà là garde ses droits.
+// La copie de secours prend exactement les droits de la table qu'elle copie, jamais ceux
+// d'une copie plus ancienne, qu'elle ne remplace pas : une table 0600 n'est pas copiée
+// dans un fichier que d'autres lisent.
 TEST(Sauvegarde, DroitsDeLaCopieDeSecours) {
     for (bool dejaLa : {false, true}) {
         Lancement l;
@@ -200,12 +201,17 @@ TEST(Sauvegarde, DroitsDeLaCopieDeSecours) {
         l.entree = QUITTER;
         l.avant = [dejaLa](const std::string& rep) {
             chmod((rep + "/donnee/client.txt").c_str(), 0600);
-            if (dejaLa) chmod((rep + "/donnee/client.txt.bak").c_str(), 0640);
+            if (dejaLa) chmod((rep + "/donnee/client.txt.bak").c_str(), 0644);
         };
         l.dansEnfant = [] { umask(0); };
         Resultat r = lancer(l);
-        EXPECT_EQ(r.fichiers["client.txt.bak"], "7 12.50 0\nx\n");
-        EXPECT_EQ(r.droits["client.txt.bak"], dejaLa ? 0640u : 0600u) << dejaLa;
+        std::string copie = dejaLa ? "client.txt.bak.1" : "client.txt.bak";
+        EXPECT_EQ(r.fichiers[copie], "7 12.50 0\nx\n") << dejaLa;
+        EXPECT_EQ(r.droits[copie], 0600u) << dejaLa;
+        if (dejaLa) {
+            EXPECT_EQ(r.fichiers["client.txt.bak"], "ancienne copie");
+            EXPECT_EQ(r.droits["client.txt.bak"], 0644u);
+        }
     }
 }
 

@@ -19,8 +19,9 @@ namespace {
 const std::string QUITTER = "1\nsecret\n14\n";
 const std::string DEHORS = "hors de donnee, ne pas toucher\n";
 const std::string CLIENT_LETTRE = "7 12.50 0\nx 1 0\n";
-const std::string COPIE_CLIENTS =
-    "Attention : le fichier donnee/client.txt n'a pas été lu en entier, copie conservée dans donnee/client.txt.bak\n";
+const std::string COPIE_CLIENTS_1 =
+    "Attention : le fichier donnee/client.txt n'a pas été lu en entier, copie conservée dans "
+    "donnee/client.txt.bak.1\n";
 
 std::string nonLu(const std::string& fichier) {
     return ROUGE + "ERREUR : Le fichier donnee/" + fichier + " n'a pas pu être lu, il n'est pas remplacé." + FINC +
@@ -108,12 +109,17 @@ const std::string MDP_KO = CHOIX_RESP + INVITE_MDP + "\t Problème ouverture fic
 INSTANTIATE_TEST_SUITE_P(
     Cas, Hostile,
     testing::Values(
+        // Un lien posé à la place de la copie n'en est pas une : laissé tel quel, la copie va au numéro suivant.
         CasHostile{"lien a la place de la copie", boutiqueAvec("client.txt", CLIENT_LETTRE),
-                   lien("client.txt.bak", "../dehors.txt"), QUITTE, COPIE_CLIENTS,
-                   avec(boutique(), {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak", CLIENT_LETTRE}})},
+                   lien("client.txt.bak", "../dehors.txt"), QUITTE, COPIE_CLIENTS_1,
+                   avec(boutique(), {{"client.txt", "7 12.50 0\n"},
+                                     {"client.txt.bak", "<lien ../dehors.txt>"},
+                                     {"client.txt.bak.1", CLIENT_LETTRE}})},
         CasHostile{"lien dur a la place de la copie", boutiqueAvec("client.txt", CLIENT_LETTRE),
-                   lienDur("client.txt.bak"), QUITTE, COPIE_CLIENTS,
-                   avec(boutique(), {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak", CLIENT_LETTRE}})},
+                   lienDur("client.txt.bak"), QUITTE, COPIE_CLIENTS_1,
+                   avec(boutique(), {{"client.txt", "7 12.50 0\n"},
+                                     {"client.txt.bak", DEHORS},
+                                     {"client.txt.bak.1", CLIENT_LETTRE}})},
         CasHostile{"lien a la place du temporaire", boutique(), lien("client.txt.tmp", "../dehors.txt"), QUITTE, "",
                    avec(boutique(), {})},
         CasHostile{"lien dur a la place du temporaire", boutique(), lienDur("articles.txt.tmp"), QUITTE, "",
@@ -158,5 +164,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "fopen: Permission denied\n" + nonLu("client.txt") + echecSauvegarde("clients"),
                    avec(boutique(), {}), "client.txt", true}),
     [](const testing::TestParamInfo<CasHostile>& i) { return nomCas(i.param.nom); });
+
+}  // namespace
+
+namespace {
+
+// Un lien dur posé à la place de la copie, vers un fichier qui tient justement les octets à
+// copier, n'est pas une copie : il reste tel quel, la copie va au numéro suivant.
+TEST(Hostile, LienDurQuiTientLesMemesOctets) {
+    Lancement l;
+    l.donnee = boutiqueAvec("client.txt", CLIENT_LETTRE);
+    l.avant = [](const std::string& rep) {
+        ecrireFichier(rep + "/pareil.txt", CLIENT_LETTRE);
+        ASSERT_EQ(link((rep + "/pareil.txt").c_str(), (rep + "/donnee/client.txt.bak").c_str()), 0);
+    };
+    l.entree = QUITTER;
+    Resultat r = lancer(l);
+    EXPECT_EQ(r.erreur, COPIE_CLIENTS_1);
+    EXPECT_EQ(r.fichiers["client.txt.bak.1"], CLIENT_LETTRE);
+    EXPECT_EQ(r.inodes["client.txt.bak"], r.inodesAvant["client.txt.bak"]);
+}
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -256,6 +257,45 @@ TEST(Terminal, SigintIgnoreAuDepartLeReste) {
     t.taper("14\n");
     int etat = t.finir();
     EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+    EXPECT_TRUE(t.echo());
+}
+
+// Tout signal qui termine le programme pendant une saisie secrète rend l'écho d'abord.
+TEST(Terminal, AutresSignauxDeFinRetablissentLEcho) {
+    for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR}) {
+        Terminal t;
+        ASSERT_TRUE(t.attendre("interface n°: "));
+        t.taper("1\n");
+        ASSERT_TRUE(t.attendre("responsable : "));
+        ASSERT_TRUE(t.attendreSansEcho()) << strsignal(sig);
+        kill(t.programme, sig);
+        int etat = t.finir();
+        EXPECT_TRUE(WIFSIGNALED(etat) && WTERMSIG(etat) == sig) << strsignal(sig);
+        EXPECT_TRUE(t.echo()) << strsignal(sig);
+    }
+}
+
+// Lancé seul dans son terminal (un groupe orphelin : son parent est hors de sa session),
+// le programme ne peut pas être arrêté par Ctrl-Z : l'arrêt est écarté, l'écho se coupe de
+// nouveau, et le mot de passe tapé ensuite ne s'affiche pas. Le début tapé avant Ctrl-Z a
+// été jeté par le terminal.
+TEST(Terminal, ArretEcarteDansUnGroupeOrphelin) {
+    Terminal t;
+    ASSERT_TRUE(t.attendre("interface n°: "));
+    t.taper("1\n");
+    ASSERT_TRUE(t.attendre("responsable : "));
+    ASSERT_TRUE(t.attendreSansEcho());
+    t.taper("sec");
+    usleep(100000);
+    t.taper("\x1a");
+    usleep(200000);  // le temps que le gestionnaire rende l'écho, relance l'arrêt, puis le recoupe
+    EXPECT_FALSE(t.echo());
+    t.taper("secret\n");
+    ASSERT_TRUE(t.attendre("Vous choisissez: "));
+    t.taper("14\n");
+    int etat = t.finir();
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+    EXPECT_EQ(t.ecran.find("sec"), std::string::npos) << t.ecran;
     EXPECT_TRUE(t.echo());
 }
 

@@ -1,5 +1,6 @@
 #include "app/saisie.hpp"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
@@ -11,6 +12,15 @@
 #include "app/sortie.hpp"
 
 namespace {
+
+// Attend (sans tourner) que l'entrée standard ait de quoi lire ; faux si poll échoue.
+bool attendreEntree() {
+    for (;;) {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&p, 1, -1) >= 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
 
 // Tampon de l'entrée standard : la sortie est vidée avant chaque attente.
 struct EntreeStandard {
@@ -36,6 +46,9 @@ struct EntreeStandard {
                 return true;
             }
             if (n < 0 && errno == EINTR) continue;
+            // Une entrée non bloquante (partagée avec un programme qui l'a voulue ainsi) :
+            // une pause de l'utilisateur n'est pas la fin, on attend qu'il tape.
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && attendreEntree()) continue;
             epuisee = true;  // fin de l'entrée, ou entrée illisible
             return false;
         }
@@ -60,8 +73,12 @@ bool verdict(Lu lu) {
 // Les gestionnaires n'appellent que des fonctions sûres dans un signal.
 struct termios reglagesSauves, reglagesSansEcho;
 volatile sig_atomic_t echoCoupe = 0;
-constexpr int NB_SIGNAUX = 8;
-const int signauxSurveilles[NB_SIGNAUX] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
+// Ceux qui terminent le programme par défaut (hors ses propres fautes, laissées aux
+// sanitizers, et SIGPIPE, SIGXFSZ, ignorés), puis les arrêts et la reprise.
+constexpr int NB_SIGNAUX = 16;
+const int signauxSurveilles[NB_SIGNAUX] = {SIGINT,  SIGQUIT,   SIGTERM, SIGHUP,  SIGUSR1, SIGUSR2,
+                                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,
+                                           SIGTSTP, SIGTTIN,   SIGTTOU, SIGCONT};
 struct sigaction anciensGestes[NB_SIGNAUX];
 bool installe[NB_SIGNAUX];
 
@@ -95,9 +112,14 @@ struct sigaction gesteSurveillance() {
     return geste;
 }
 
+// La saisie reprend : l'écho se coupe de nouveau, au premier plan seulement.
+void reprendreSansEcho() {
+    if (echoCoupe && auPremierPlan()) tcsetattr(STDIN_FILENO, TCSANOW, &reglagesSansEcho);
+}
+
 void surSignal(int sig) {
     if (sig == SIGCONT) {
-        if (echoCoupe && auPremierPlan()) tcsetattr(STDIN_FILENO, TCSANOW, &reglagesSansEcho);
+        reprendreSansEcho();
         return;
     }
     if (echoCoupe && auPremierPlan()) {
@@ -106,9 +128,11 @@ void surSignal(int sig) {
     }
     relancerParDefaut(sig);
     if (estArret(sig)) {
-        // Reprise : le gestionnaire revient pour le prochain arrêt.
+        // Reprise, ou arrêt écarté (un groupe orphelin ne s'arrête pas) : le gestionnaire
+        // revient pour le prochain arrêt, et l'écho se coupe comme après SIGCONT.
         struct sigaction geste = gesteSurveillance();
         sigaction(sig, &geste, nullptr);
+        reprendreSansEcho();
     }
 }
 

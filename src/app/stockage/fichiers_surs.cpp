@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/nombres.hpp"
+
 namespace {
 
 // Le numéro de la dernière erreur, jamais 0 (un appel raté en pose toujours un).
@@ -61,7 +63,25 @@ bool SourceFichier::remplir() {
     }
 }
 
-int ouvrirDonnee(SourceFichier& s, const char* chemin) {
+// Le rang qui suit le dernier blanc des 'limite' premiers octets, ou 0.
+static int coupeAuDernierBlanc(int fd, std::uint64_t limite, std::uint64_t& coupe) {
+    char morceau[1 << 12];
+    for (coupe = limite; coupe > 0;) {
+        std::size_t n = coupe < sizeof morceau ? static_cast<std::size_t>(coupe) : sizeof morceau;
+        ssize_t k = lireA(fd, morceau, n, coupe - n);
+        if (k < 0) return derniereErreur();
+        if (static_cast<std::size_t>(k) != n) return EIO;
+        for (std::size_t i = n; i > 0; --i)
+            if (estBlanc(static_cast<unsigned char>(morceau[i - 1]))) {
+                coupe -= n - i;
+                return 0;
+            }
+        coupe -= n;
+    }
+    return 0;
+}
+
+int ouvrirDonnee(SourceFichier& s, const char* chemin, std::uint64_t tailleMax) {
     s.fd = ::open(chemin, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (s.fd < 0) return derniereErreur();
     struct stat st {};
@@ -75,6 +95,11 @@ int ouvrirDonnee(SourceFichier& s, const char* chemin) {
     if (cause == 0) {
         s.taille = s.limite = static_cast<std::uint64_t>(st.st_size);
         s.droits = st.st_mode & 07777;
+        s.proprietaire = {st.st_uid, st.st_gid};
+        s.coupe = s.taille > tailleMax;
+        if (s.coupe) cause = coupeAuDernierBlanc(s.fd, tailleMax, s.limite);
+    }
+    if (cause == 0) {
         sauterMarque(s);
         cause = s.errnum;
     }
@@ -108,7 +133,7 @@ int nommer(char (&dest)[TAILLE_CHEMIN], const char* chemin, const char* suffixe)
     return n >= 0 && static_cast<std::size_t>(n) < sizeof dest ? 0 : ENAMETOOLONG;
 }
 
-int creerTemporaire(Temporaire& t, const char* cible, mode_t droits, bool imposerDroits) {
+int creerTemporaire(Temporaire& t, const char* cible, mode_t droits, bool imposerDroits, const Proprietaire& p) {
     if (int e = nommer(t.chemin, cible, ".tmp")) return e;
     const int drapeaux = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     t.fd = ::open(t.chemin, drapeaux, droits);
@@ -117,6 +142,9 @@ int creerTemporaire(Temporaire& t, const char* cible, mode_t droits, bool impose
         t.fd = ::open(t.chemin, drapeaux, droits);
     }
     if (t.fd < 0) return derniereErreur();
+    // Ce qui est mis en place appartient à qui l'avait : un lancement de root ne prend pas
+    // la boutique à son compte. Un compte ordinaire ne peut donner que le groupe, s'il l'a.
+    if (::fchown(t.fd, p.uid, p.gid) != 0) static_cast<void>(::fchown(t.fd, static_cast<uid_t>(-1), p.gid));
     if (imposerDroits && ::fchmod(t.fd, droits) != 0) {
         int e = derniereErreur();
         abandonnerTemporaire(t);
@@ -151,14 +179,15 @@ void abandonnerTemporaire(Temporaire& t) {
     t.chemin[0] = '\0';
 }
 
-int copierVers(int source, std::uint64_t taille, mode_t droits, const char* copie) {
+int copierVers(const SourceFichier& source, const char* copie) {
     Temporaire t;
-    if (int e = creerTemporaire(t, copie, droits, true)) return e;
+    if (int e = creerTemporaire(t, copie, source.droits, true, source.proprietaire)) return e;
+    const std::uint64_t taille = source.limite;
     char morceau[1 << 13];
     int e = 0;
     for (std::uint64_t fait = 0; fait < taille && e == 0;) {
         std::size_t voulu = taille - fait < sizeof morceau ? static_cast<std::size_t>(taille - fait) : sizeof morceau;
-        ssize_t n = lireA(source, morceau, voulu, fait);
+        ssize_t n = lireA(source.fd, morceau, voulu, fait);
         if (n < 0) e = derniereErreur();
         if (n <= 0) break;
         e = ecrireTemporaire(t, morceau, static_cast<std::size_t>(n));
@@ -170,17 +199,18 @@ int copierVers(int source, std::uint64_t taille, mode_t droits, const char* copi
     return e;
 }
 
-int memeContenu(const char* nom, int source, std::uint64_t taille, bool& egal) {
+int memeContenu(const char* nom, const SourceFichier& source, bool& egal) {
     egal = false;
+    const std::uint64_t taille = source.limite;
     int fd = ::open(nom, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return derniereErreur();
     struct stat st {};
     int e = ::fstat(fd, &st) != 0 ? derniereErreur() : 0;
-    egal = e == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == taille;
+    egal = e == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && static_cast<std::uint64_t>(st.st_size) == taille;
     char a[1 << 12], b[1 << 12];
     for (std::uint64_t fait = 0; egal && fait < taille;) {
         std::size_t voulu = taille - fait < sizeof a ? static_cast<std::size_t>(taille - fait) : sizeof a;
-        ssize_t n = lireA(source, a, voulu, fait);
+        ssize_t n = lireA(source.fd, a, voulu, fait);
         ssize_t m = lireA(fd, b, voulu, fait);
         if (n < 0 || m < 0) e = derniereErreur();
         egal = n > 0 && n == m && std::memcmp(a, b, static_cast<std::size_t>(n)) == 0;
@@ -197,11 +227,11 @@ int estOrdinaire(const char* chemin) {
     return S_ISREG(st.st_mode) ? 0 : EINVAL;
 }
 
-int droitsOrdinaires(const char* chemin, mode_t& droits) {
+int proprietaireDe(const char* chemin, bool ordinaire, Proprietaire& p) {
     struct stat st {};
     if (::lstat(chemin, &st) != 0) return derniereErreur();
-    if (!S_ISREG(st.st_mode)) return EINVAL;
-    droits = st.st_mode & 07777;
+    if (ordinaire && !S_ISREG(st.st_mode)) return EINVAL;
+    p = {st.st_uid, st.st_gid};
     return 0;
 }
 

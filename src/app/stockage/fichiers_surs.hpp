@@ -10,6 +10,12 @@
 
 constexpr std::size_t TAILLE_CHEMIN = 256;
 
+// Le propriétaire et le groupe qu'un fichier mis en place reçoit.
+struct Proprietaire {
+    uid_t uid = static_cast<uid_t>(-1);
+    gid_t gid = static_cast<gid_t>(-1);
+};
+
 // Un fichier de données lu en flot : chaque octet lu passe dans l'empreinte
 // (FNV-1a 64 bits), rien n'est lu au-delà de la taille qu'il avait à l'ouverture.
 struct SourceFichier {
@@ -21,6 +27,8 @@ struct SourceFichier {
     std::uint64_t limite = 0;  // rien au-delà n'est lu
     std::uint64_t taille = 0;  // la taille à l'ouverture
     mode_t droits = 0;         // ses droits à l'ouverture (fstat du descripteur)
+    Proprietaire proprietaire;  // et son propriétaire
+    bool coupe = false;         // plus grand que la taille maximale : lu en partie seulement
     bool hacher = true;
     int errnum = 0;  // erreur de lecture, 0 sinon
     int voir() {
@@ -33,7 +41,9 @@ struct SourceFichier {
 
 // Ouvre (O_NONBLOCK|O_NOCTTY) un fichier qui doit être ordinaire (EISDIR pour un
 // répertoire, EINVAL pour un autre type), et saute une marque d'ordre UTF-8 en tête.
-int ouvrirDonnee(SourceFichier& s, const char* chemin);
+// Plus grand que tailleMax, il n'est lu que jusqu'au dernier blanc de ses tailleMax
+// premiers octets : un nombre coupé à la limite n'est jamais lu raccourci.
+int ouvrirDonnee(SourceFichier& s, const char* chemin, std::uint64_t tailleMax = UINT64_MAX);
 // Lit tout ce qui reste jusqu'à la limite, pour compléter l'empreinte.
 int lireReste(SourceFichier& s);
 // Revient au début pour une nouvelle lecture, sans refaire l'empreinte.
@@ -50,8 +60,10 @@ struct Temporaire {
 };
 // Crée cible.tmp avec O_CREAT|O_EXCL|O_NOFOLLOW, jamais à travers ce qui occupe ce nom :
 // un reste (lien, tube, fichier d'un lancement tué) n'est supprimé que sur EEXIST, et la
-// création tentée une fois de plus. Avec imposerDroits, les droits sont posés par fchmod.
-int creerTemporaire(Temporaire& t, const char* cible, mode_t droits, bool imposerDroits);
+// création tentée une fois de plus. Il reçoit le propriétaire et le groupe donnés (le
+// groupe seul si le compte ne peut pas donner le fichier ; rien si ni l'un ni l'autre),
+// puis, avec imposerDroits, ses droits par fchmod.
+int creerTemporaire(Temporaire& t, const char* cible, mode_t droits, bool imposerDroits, const Proprietaire& p);
 int ecrireTemporaire(Temporaire& t, const char* octets, std::size_t n);
 // fsync puis fermeture : le contenu est sur le disque.
 int finirTemporaire(Temporaire& t);
@@ -62,14 +74,16 @@ void abandonnerTemporaire(Temporaire& t);
 
 // Copie les 'taille' premiers octets de 'source' dans 'copie', par son temporaire
 // (écrit, sur le disque, puis renommé) : un lien posé à ce nom est remplacé, jamais suivi.
-int copierVers(int source, std::uint64_t taille, mode_t droits, const char* copie);
-// egal reçoit vrai si 'nom' est un fichier ordinaire qui tient exactement ces octets de 'source'.
-int memeContenu(const char* nom, int source, std::uint64_t taille, bool& egal);
+int copierVers(const SourceFichier& source, const char* copie);
+// egal reçoit vrai si 'nom' est un fichier ordinaire, sans autre lien, qui tient exactement
+// les octets de 'source' jusqu'à sa limite.
+int memeContenu(const char* nom, const SourceFichier& source, bool& egal);
 
 // 0 si le chemin (sans suivre de lien) est un fichier ordinaire ; EINVAL pour un autre type.
 int estOrdinaire(const char* chemin);
-// Les droits d'un fichier ordinaire (sans suivre de lien) ; droits inchangé sinon.
-int droitsOrdinaires(const char* chemin, mode_t& droits);
+// Le propriétaire du chemin tel que lstat le voit ; avec ordinaire, EINVAL s'il n'est pas
+// un fichier ordinaire.
+int proprietaireDe(const char* chemin, bool ordinaire, Proprietaire& p);
 // 0 si le nom est libre (ENOENT), EEXIST sinon, ou l'erreur de lstat.
 int estLibre(const char* chemin);
 // faccessat(W_OK, AT_EACCESS) : ce qu'une ouverture en écriture déciderait.

@@ -13,8 +13,21 @@ constexpr std::size_t PREFIXE = sizeof "donnee/" - 1;
 // Les seuls noms qu'un journal peut faire renommer : aucun chemin n'est fait de ses octets.
 const char* const TABLES_DU_JOURNAL[] = {"articles.txt", "client.txt", "promotion.txt"};
 
+// Une table de plus d'un Mio n'est pas de la boutique (100 lignes en font moins de 17 Ko) :
+// elle n'est lue qu'en partie et jamais copiée.
+constexpr std::uint64_t TAILLE_MAX = 1 << 20;
+
 int fdVerrou = -1;
 int profondeurVerrou = 0;
+bool averti = false;  // le verrou impossible n'est dit qu'une fois par lancement
+
+// Ce qu'un fichier mis à ce nom reçoit : le propriétaire du fichier ordinaire qui s'y
+// trouve (jamais celui de la cible d'un lien), sinon celui de donnee/.
+Proprietaire proprietairePour(const char* chemin) {
+    Proprietaire p;
+    if (proprietaireDe(chemin, true, p) != 0) proprietaireDe(DONNEE, false, p);
+    return p;
+}
 
 void rapportChargement(const FormatTable& f, int errnum) {
     if (f.echecChargement)
@@ -71,42 +84,37 @@ int nomCopie(char (&nom)[TAILLE_CHEMIN], const char* chemin, int k) {
     return nommer(nom, chemin, suffixe);
 }
 
-// La version qu'un autre lancement a écrite, gardée avant d'être remplacée :
-// dans le premier de X.bak, X.bak.1 ... X.bak.9 libre ou qui la tient déjà.
+// Garde les octets de 'source' dans la première copie libre, ou qui les tient déjà, de
+// X.bak, X.bak.1 ... X.bak.9 ; son nom dans 'nom'. Elle est écrite à neuf dans tous les
+// cas, pour prendre les droits et le propriétaire de sa source ; une copie qui tient
+// d'autres octets, ou un lien posé à son nom, est laissée telle quelle.
+bool garderCopie(const char* chemin, const SourceFichier& source, char (&nom)[TAILLE_CHEMIN]) {
+    for (int k = 0; k <= 9; ++k) {
+        if (nomCopie(nom, chemin, k) != 0) return false;
+        bool egal = false;
+        if (estLibre(nom) != 0 && !(memeContenu(nom, source, egal) == 0 && egal)) continue;
+        if (copierVers(source, nom) != 0) return false;
+        synchroniserRepertoire(fdVerrou, DONNEE);
+        return true;
+    }
+    return false;
+}
+
+// La version qu'un autre lancement a écrite, gardée dans une copie avant d'être remplacée.
 bool conserverVersion(Sauvegarde& s, const SourceFichier& source) {
     const char* chemin = s.format->chemin;
-    for (int k = 0; k <= 9; ++k) {
-        char nom[TAILLE_CHEMIN];
-        if (nomCopie(nom, chemin, k) != 0) break;
-        bool libre = estLibre(nom) == 0, egal = false;
-        bool gardee = libre ? copierVers(source.fd, source.taille, source.droits, nom) == 0
-                            : memeContenu(nom, source.fd, source.taille, egal) == 0 && egal;
-        if (gardee) {
-            if (libre) synchroniserRepertoire(fdVerrou, DONNEE);
-            ajouterf(s.messages,
-                     "Attention : le fichier %s a été modifié par un autre lancement, sa version est conservée "
-                     "dans %s\n",
-                     chemin, nom);
-            return true;
-        }
-        if (libre) break;
+    char nom[TAILLE_CHEMIN];
+    if (!source.coupe && garderCopie(chemin, source, nom)) {
+        ajouterf(s.messages,
+                 "Attention : le fichier %s a été modifié par un autre lancement, sa version est conservée dans %s\n",
+                 chemin, nom);
+        return true;
     }
     ajouterf(s.messages,
              "Attention : le fichier %s a été modifié par un autre lancement et n'a pas pu être copié, il n'est "
              "pas remplacé.\n",
              chemin);
     return false;
-}
-
-// Copie de secours d'un fichier lu en partie (elle remplace une copie plus ancienne,
-// dont elle garde les droits).
-bool copierEnSecours(const FormatTable& f, const SourceFichier& s, char (&secours)[TAILLE_CHEMIN]) {
-    if (nommer(secours, f.chemin, ".bak") != 0) return false;
-    mode_t droits = s.droits;
-    droitsOrdinaires(secours, droits);
-    if (copierVers(s.fd, s.taille, droits, secours) != 0) return false;
-    synchroniserRepertoire(fdVerrou, DONNEE);
-    return true;
 }
 
 // Le fichier relu sous le verrou au moment de sauver.
@@ -120,11 +128,16 @@ struct Relecture {
 };
 
 // Relu en entier pour l'empreinte ; ses lignes ne sont lues de nouveau que s'il a changé.
+// Devenu plus grand que la taille maximale, il n'est pas lu : il a changé, et ne se fusionne pas.
 int relire(const FormatTable& f, const Instantane& inst, Relecture& r) {
-    int e = ouvrirDonnee(r.source, f.chemin);
+    int e = ouvrirDonnee(r.source, f.chemin, TAILLE_MAX);
     if (e == ENOENT) return 0;
     if (e != 0) return e;
     r.present = true;
+    if (r.source.coupe) {
+        r.change = true;
+        return 0;
+    }
     if ((e = lireReste(r.source)) != 0) return e;
     r.change = inst.etat == Etat::Absent || r.source.empreinte != inst.empreinte || r.source.lus != inst.taille;
     if (!r.change) return 0;
@@ -165,7 +178,7 @@ int ecrireTemporaireDe(Sauvegarde& s, mode_t droits, bool imposer) {
     char octets[LIGNE_MAX * CAPACITE];
     Tampon contenu{octets, sizeof octets};
     for (int i = 0; i < s.ecrites.n; ++i) s.format->ecrireLigne(contenu, s.ecrites, i);
-    int e = creerTemporaire(s.temporaire, s.format->chemin, droits, imposer);
+    int e = creerTemporaire(s.temporaire, s.format->chemin, droits, imposer, proprietairePour(s.format->chemin));
     if (e == 0) e = ecrireTemporaire(s.temporaire, octets, contenu.taille);
     if (e == 0) e = finirTemporaire(s.temporaire);
     if (e != 0) abandonnerTemporaire(s.temporaire);
@@ -199,7 +212,7 @@ bool ecrireJournal(Sauvegarde* const* s, int n) {
     for (int i = 0; i < n; ++i)
         if (s[i]->prete) ajouterf(contenu, "%s\n", s[i]->format->chemin + PREFIXE);
     Temporaire t;
-    int e = creerTemporaire(t, JOURNAL, 0666, false);
+    int e = creerTemporaire(t, JOURNAL, 0666, false, proprietairePour(JOURNAL));
     if (e == 0) e = ecrireTemporaire(t, octets, contenu.taille);
     if (e == 0) e = finirTemporaire(t);
     if (e == 0) e = installerTemporaire(t, JOURNAL);
@@ -248,7 +261,15 @@ void terminerQuitterInterrompu() {
 
 VerrouDonnee::VerrouDonnee() {
     if (profondeurVerrou++ > 0) return;
-    if (prendreVerrou(DONNEE, fdVerrou) != 0) return;  // sans verrou, comme avant ; jamais de reprise alors
+    // Sans verrou, le lancement continue comme avant, et ne reprend jamais un quitter :
+    // un autre lancement peut être en train de le faire.
+    if (int e = prendreVerrou(DONNEE, fdVerrou)) {
+        if (e != ENOENT && !averti)
+            erreur("Attention : donnee/ ne peut pas être verrouillé, un autre lancement pourrait perdre des "
+                   "changements.\n");
+        averti = true;
+        return;
+    }
     differerErreurs(true);
     terminerQuitterInterrompu();
 }
@@ -264,7 +285,7 @@ int chargerTable(const FormatTable& f, int tPhysique, Instantane& inst) {
     inst.lignes.n = 0;
     inst.empreinte = inst.taille = 0;
     SourceFichier s;
-    if (int e = ouvrirDonnee(s, f.chemin)) {
+    if (int e = ouvrirDonnee(s, f.chemin, TAILLE_MAX)) {
         inst.etat = e == ENOENT ? Etat::Absent : Etat::Illisible;
         rapportChargement(f, e);
         return -1;
@@ -283,10 +304,11 @@ int chargerTable(const FormatTable& f, int tPhysique, Instantane& inst) {
     inst.empreinte = s.empreinte;
     inst.taille = s.lus;
     inst.etat = Etat::Entier;
-    if (!complet) {
-        // Lu en partie : le fichier entier est gardé, pour que la sauvegarde ne perde rien.
+    if (!complet || s.coupe) {
+        // Lu en partie : le fichier entier est gardé, pour que la sauvegarde ne perde rien ;
+        // un fichier trop grand ne l'est jamais.
         char secours[TAILLE_CHEMIN];
-        if (copierEnSecours(f, s, secours)) {
+        if (!s.coupe && garderCopie(f.chemin, s, secours)) {
             erreurf("%sAttention : le fichier %s n'a pas été lu en entier, copie conservée dans %s\n",
                     plein ? "\n" : "", f.chemin, secours);
             inst.etat = Etat::Partiel;
@@ -353,7 +375,7 @@ int remplacerFichierSecret(const char* chemin, const char* octets, std::size_t n
     int e = peutEcrire(chemin);
     if (e == ENOENT) e = 0;
     Temporaire t;
-    if (e == 0) e = creerTemporaire(t, chemin, 0600, true);
+    if (e == 0) e = creerTemporaire(t, chemin, 0600, true, proprietairePour(chemin));
     if (e == 0) e = ecrireTemporaire(t, octets, n);
     if (e == 0) e = finirTemporaire(t);
     if (e == 0) e = installerTemporaire(t, chemin);

@@ -1,0 +1,239 @@
+// La confiance d'un compte à l'autre et d'un lancement à l'autre : ce qu'un lancement
+// écrit garde le propriétaire de ce qu'il remplace, une copie n'est jamais plus ouverte
+// que sa source, une table géante n'est lue qu'en partie, une entrée non bloquante
+// attend l'utilisateur, un donnee/ qu'on ne peut verrouiller est signalé.
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "boutique.hpp"
+#include "textes.hpp"
+
+namespace {
+
+constexpr uid_t NOBODY = 65534;
+const std::string QUITTER = "1\nsecret\n14\n";
+const std::string ACHAT = "2\n7\n0\n100\n100\n3\n1\n2\n9\n";  // crédite le client 7 de 0.692
+const std::string APRES_ACHAT = "7 13.19 0\n8 0.00 1\n";
+
+bool rootEtNobody() { return geteuid() == 0 && getpwuid(NOBODY) != nullptr; }
+bool avecStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+
+std::string nonCopie(const std::string& fichier) {
+    return "Attention : le fichier donnee/" + fichier +
+           " n'a pas été lu en entier et n'a pas pu être copié, il ne sera pas remplacé.\n";
+}
+std::string nonLu(const std::string& fichier) {
+    return ROUGE + "ERREUR : Le fichier donnee/" + fichier + " n'a pas pu être lu, il n'est pas remplacé." + FINC +
+           "\n";
+}
+
+// donnee/ et tout ce qu'il contient à nobody.
+void donnerANobody(const std::string& donnee) {
+    for (const auto& [nom, contenu] : lireRepertoire(donnee))
+        ASSERT_EQ(lchown((donnee + "/" + nom).c_str(), NOBODY, NOBODY), 0) << nom;
+    ASSERT_EQ(chown(donnee.c_str(), NOBODY, NOBODY), 0);
+}
+
+void poserBoutique(const std::string& rep, const std::vector<Fichier>& fichiers) {
+    mkdir((rep + "/donnee").c_str(), 0755);
+    for (const auto& f : fichiers) {
+        ecrireFichier(rep + "/donnee/" + f.nom, f.contenu);
+        chmod((rep + "/donnee/" + f.nom).c_str(), f.nom == "mdp.txt" ? 0600 : 0644);
+    }
+}
+
+struct stat etatDe(const std::string& chemin) {
+    struct stat st {};
+    lstat(chemin.c_str(), &st);
+    return st;
+}
+
+// Un lancement de root (l'administrateur, par sudo) sur la boutique d'un compte ordinaire
+// lui laisse ses fichiers : le compte s'y connecte et sauve ensuite sans erreur.
+TEST(Proprietaires, UnLancementDeRootLaisseSesFichiersALaBoutique) {
+    if (!rootEtNobody()) GTEST_SKIP() << "Proprietaires.UnLancementDeRootLaisseSesFichiersALaBoutique : il faut root";
+    RepertoireTemporaire rep;
+    poserBoutique(rep.chemin, boutiqueAvec("client.txt", CLIENTS + "x\n"));  // lu en partie : une copie
+    donnerANobody(rep.chemin + "/donnee");
+    Lancement l;
+    l.repertoire = rep.chemin;
+    l.entree = "1\nsecret\n3\n42\n13\n1\nabc\nabc\n1\n14\n";  // un client, un mot de passe, le quitter
+    Resultat r = lancer(l);
+    ASSERT_EQ(r.statut, 0) << r.erreur;
+    for (const char* nom : {"articles.txt", "client.txt", "promotion.txt", "mdp.txt", "client.txt.bak"}) {
+        struct stat st = etatDe(rep.chemin + "/donnee/" + nom);
+        EXPECT_EQ(st.st_uid, NOBODY) << nom;
+        EXPECT_EQ(st.st_gid, NOBODY) << nom;
+    }
+    EXPECT_EQ(etatDe(rep.chemin + "/donnee/mdp.txt").st_mode & 07777, 0600u);
+
+    Lancement n;
+    n.repertoire = rep.chemin;
+    n.sansPrivileges = true;
+    n.entree = "1\nabc\n3\n43\n14\n";
+    Resultat rn = lancer(n);
+    EXPECT_EQ(rn.erreur, "");
+    EXPECT_EQ(rn.sortie.substr(rn.sortie.size() - QUITTER_RESP.size()), QUITTER_RESP);
+    EXPECT_EQ(lireFichier(rep.chemin + "/donnee/client.txt"), CLIENTS + "42 0.00 0\n43 0.00 0\n");
+}
+
+// Le journal d'un quitter de root, tué avant ses renommages, appartient lui aussi à la boutique.
+TEST(Proprietaires, LeJournalDUnQuitterDeRoot) {
+    if (!rootEtNobody()) GTEST_SKIP() << "Proprietaires.LeJournalDUnQuitterDeRoot : il faut root";
+    if (!avecStrace()) GTEST_SKIP() << "Proprietaires.LeJournalDUnQuitterDeRoot : strace absent";
+    RepertoireTemporaire rep;
+    poserBoutique(rep.chemin, boutique());
+    donnerANobody(rep.chemin + "/donnee");
+    Lancement l;
+    l.repertoire = rep.chemin;
+    l.entree = QUITTER;
+    // Le premier renommage met le journal en place ; le second, celui du catalogue, n'a pas lieu.
+    l.devant = {"env",         "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o", "/dev/null", "-e", "trace=rename",
+                "-e",          "inject=rename:signal=SIGKILL:when=2"};
+    Resultat r = lancer(l);
+    ASSERT_EQ(r.signal, SIGKILL);
+    struct stat st = etatDe(rep.chemin + "/donnee/sauvegarde.journal");
+    EXPECT_EQ(st.st_uid, NOBODY);
+    EXPECT_EQ(st.st_gid, NOBODY);
+    for (const char* nom : {"articles.txt.tmp", "client.txt.tmp", "promotion.txt.tmp"})
+        EXPECT_EQ(etatDe(rep.chemin + "/donnee/" + nom).st_uid, NOBODY) << nom;
+}
+
+// Ce que nobody peut lire d'après les droits et le propriétaire.
+bool lisibleParNobody(const struct stat& st) {
+    return (st.st_uid == NOBODY && (st.st_mode & S_IRUSR)) || (st.st_gid == NOBODY && (st.st_mode & S_IRGRP)) ||
+           (st.st_mode & S_IROTH);
+}
+
+// Une table remplacée par un lien vers un fichier que seul root lit, et une copie 0666
+// posée à côté : la copie du lancement de root prend les droits et le propriétaire du
+// fichier lu, et va au numéro suivant ; aucun fichier de donnee/ que nobody peut lire
+// n'en tient les octets.
+TEST(Copies, RienDuSecretPourNobody) {
+    if (!rootEtNobody()) GTEST_SKIP() << "Copies.RienDuSecretPourNobody : il faut root";
+    RepertoireTemporaire rep;
+    poserBoutique(rep.chemin, boutiqueAvec("articles.txt.bak", "autre copie\n"));
+    std::string donnee = rep.chemin + "/donnee";
+    unlink((donnee + "/articles.txt").c_str());
+    chmod((donnee + "/articles.txt.bak").c_str(), 0666);
+    donnerANobody(donnee);
+    ecrireFichier(rep.chemin + "/secret-root", "motdepasse-root 42\n");
+    chmod((rep.chemin + "/secret-root").c_str(), 0600);
+    ASSERT_EQ(symlink("../secret-root", (donnee + "/articles.txt").c_str()), 0);
+    Lancement l;
+    l.repertoire = rep.chemin;
+    l.entree = QUITTER;
+    ASSERT_EQ(lancer(l).statut, 0);
+    EXPECT_EQ(lireFichier(donnee + "/articles.txt.bak"), "autre copie\n");
+    struct stat copie = etatDe(donnee + "/articles.txt.bak.1");
+    EXPECT_EQ(copie.st_mode & 07777, 0600u);
+    EXPECT_EQ(copie.st_uid, 0u);
+    int fichiers = 0;
+    for (const auto& [nom, contenu] : lireRepertoire(donnee)) {
+        struct stat st = etatDe(donnee + "/" + nom);
+        ++fichiers;
+        if (S_ISREG(st.st_mode) && lisibleParNobody(st)) {
+            EXPECT_EQ(contenu.find("motdepasse-root"), std::string::npos) << nom << " est lisible par nobody";
+        }
+    }
+    EXPECT_EQ(fichiers, 6);  // les quatre fichiers, l'ancienne copie et la nouvelle
+}
+
+// Une table creuse de 2 Gio : seul son premier Mio est lu, rien n'est copié, le
+// démarrage et le quitter sont immédiats, et elle n'est pas remplacée.
+TEST(Tailles, TableGeanteCreuse) {
+    Lancement l;
+    l.donnee = boutiqueSans("articles.txt");
+    l.avant = [](const std::string& rep) {
+        int fd = open((rep + "/donnee/articles.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, 2LL << 30), 0);
+        close(fd);
+    };
+    l.entree = QUITTER;
+    l.delai = 5;
+    Resultat r = lancer(l);
+    EXPECT_FALSE(r.delaiDepasse);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.erreur, nonCopie("articles.txt") + nonLu("articles.txt") + echecSauvegarde("articles"));
+    EXPECT_EQ(r.fichiers, attendu(boutiqueSans("articles.txt"), {{"articles.txt", "<2147483648 octets>"}}));
+}
+
+// Un Mio tout juste est lu en entier ; un octet de plus, et le dernier nombre, qui finit
+// pile à la limite, n'est pas lu : sa ligne, incomplète, est laissée, jamais raccourcie.
+TEST(Tailles, UnMioLuEnEntierUnOctetDePlusCoupe) {
+    const std::string debut = "1 0.50 0\n2 0.50 0\n", fin = "3 0.50 0";
+    const std::string unMio = debut + std::string((1 << 20) - debut.size() - fin.size(), ' ') + fin;
+    const std::string LISTE = "\t Liste des clients\n\t NumClient\t Cagnotte\t Etat\n";
+    const std::string DEUX = "\t 1\t\t 0.50\t\t 0\n\n\t 2\t\t 0.50\t\t 0\n\n";
+    struct {
+        const char* nom;
+        std::string contenu, lignes, erreur, sauve;
+    } cas[] = {
+        {"un Mio", unMio, DEUX + "\t 3\t\t 0.50\t\t 0\n\n", "", debut + "3 0.50 0\n"},
+        {"un octet de plus", unMio + "\n", DEUX,
+         nonCopie("client.txt") + nonLu("client.txt") + echecSauvegarde("clients"), unMio + "\n"},
+    };
+    for (const auto& c : cas) {
+        Lancement l;
+        l.donnee = boutiqueAvec("client.txt", c.contenu);
+        l.entree = "1\nsecret\n2\n14\n";
+        Resultat r = lancer(l);
+        EXPECT_NE(r.sortie.find(LISTE + c.lignes + "\t Fin de la liste !\n"), std::string::npos) << c.nom;
+        EXPECT_EQ(r.erreur, c.erreur) << c.nom;
+        EXPECT_TRUE(r.fichiers["client.txt"] == c.sauve) << c.nom;
+    }
+}
+
+// Une entrée standard non bloquante (qu'un programme voisin a laissée ainsi) : une pause
+// de l'utilisateur n'est pas la fin de l'entrée, et l'attente ne coûte rien.
+TEST(Entree, PauseSurUneEntreeNonBloquante) {
+    auto session = [](bool nonBloquante) {
+        RepertoireTemporaire rep;
+        poserBoutique(rep.chemin, boutique());
+        Processus p(rep.chemin, -1, nonBloquante);
+        p.ecrire("2\n7\n0\n100\n100\n");
+        EXPECT_TRUE(p.attendreSortie("Vous choisissez: "));
+        if (nonBloquante) usleep(300000);
+        p.ecrire("3\n1\n2\n9\n");
+        Resultat r = p.finir();
+        r.fichiers = lireRepertoire(rep.chemin + "/donnee");
+        return r;
+    };
+    Resultat reference = session(false), r = session(true);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.erreur, "");
+    EXPECT_EQ(r.sortie, reference.sortie);
+    EXPECT_EQ(r.fichiers["client.txt"], APRES_ACHAT);
+    EXPECT_LT(r.cpu, reference.cpu + 0.05) << "la pause a coûté du temps de calcul";
+}
+
+// donnee/ qui ne peut pas être ouvert en lecture (0333), donc pas verrouillé : le
+// lancement le dit une fois, continue sans verrou et ne reprend aucun quitter interrompu.
+TEST(Verrou, DonneeQuiNePeutPasEtreVerrouille) {
+    Lancement l;
+    l.donnee = boutiqueAvec("sauvegarde.journal", "client.txt\n");
+    l.donnee.push_back({"client.txt.tmp", "5 1.00 0\n"});
+    l.avant = [](const std::string& rep) {
+        if (geteuid() == 0) donnerANobody(rep + "/donnee");
+        ASSERT_EQ(chmod((rep + "/donnee").c_str(), 0333), 0);
+    };
+    l.apres = [](const std::string& rep) { chmod((rep + "/donnee").c_str(), 0755); };
+    l.sansPrivileges = true;
+    l.entree = ACHAT;
+    Resultat r = lancer(l);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.erreur,
+              "Attention : donnee/ ne peut pas être verrouillé, un autre lancement pourrait perdre des changements.\n");
+    EXPECT_EQ(r.fichiers, attendu(boutique(), {{"client.txt", APRES_ACHAT}, {"sauvegarde.journal", "client.txt\n"}}));
+}
+
+}  // namespace
