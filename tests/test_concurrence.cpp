@@ -239,6 +239,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasRetouche{"laisse a plus de cent lignes par l'autre", boutique(), remplacerClients(lignesClients(101)),
                     conservee("client.txt.bak"),
                     plus(boutiqueAvec("client.txt", APRES_ACHAT), {{"client.txt.bak", lignesClients(101)}})},
+        CasRetouche{"devenu plus grand qu'un Mio", boutique(), remplacerClients(CLIENTS + std::string(1 << 20, ' ')),
+                    "Attention : le fichier donnee/client.txt a été modifié par un autre lancement et n'a pas pu être "
+                    "copié, il n'est pas remplacé.\n" +
+                        echecSauvegarde("clients"),
+                    boutiqueAvec("client.txt", CLIENTS + std::string(1 << 20, ' '))},
         // Les deux autres tables fusionnent aussi : un prix changé ici remplace celui de l'autre.
         CasRetouche{"catalogue fusionne", boutique(),
                     sauveParLAutre({{"articles.txt", "\t 1\t  1.50\t 2.00\t 4.00\n\t 2\t  0.75\t 1.00\t 10.00\n"}}),
