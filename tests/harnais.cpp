@@ -156,7 +156,8 @@ static pid_t lancerParFork(const Lancement& l, const std::string& rep, int entre
     return pid;
 }
 
-static pid_t lancerParSpawn(const std::string& rep, int entree[2], int sortie[2], int erreur[2]) {
+static pid_t lancerParSpawn(const std::string& rep, int entree[2], int sortie[2], int erreur[2],
+                            const std::vector<std::string>& devant = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributs;
     posix_spawn_file_actions_init(&actions);
@@ -173,7 +174,13 @@ static pid_t lancerParSpawn(const std::string& rep, int entree[2], int sortie[2]
     posix_spawnattr_setsigdefault(&attributs, &defaut);
     posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    if (posix_spawn(&pid, MAGASIN, &actions, &attributs, const_cast<char* const*>(ARGUMENTS), environ) != 0) pid = -1;
+    std::vector<char*> arguments;
+    for (const auto& a : devant) arguments.push_back(const_cast<char*>(a.c_str()));
+    arguments.push_back(const_cast<char*>(devant.empty() ? ARGUMENTS[0] : MAGASIN));
+    arguments.push_back(nullptr);
+    int e = devant.empty() ? posix_spawn(&pid, MAGASIN, &actions, &attributs, arguments.data(), environ)
+                           : posix_spawnp(&pid, devant[0].c_str(), &actions, &attributs, arguments.data(), environ);
+    if (e != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributs);
     return pid;
@@ -294,11 +301,11 @@ Resultat lancer(const Lancement& l) {
     return r;
 }
 
-Processus::Processus(const std::string& repertoire, int erreurImposee, bool entreeNonBloquante) {
-    int e[2], s[2], r[2] = {-1, erreurImposee};
-    if (pipe(e) != 0 || pipe(s) != 0 || (erreurImposee < 0 && pipe(r) != 0)) std::abort();
-    if (entreeNonBloquante) fcntl(e[0], F_SETFL, O_NONBLOCK);  // partagé avec le programme
-    pid = lancerParSpawn(repertoire, e, s, r);
+Processus::Processus(const std::string& repertoire, const OptionsProcessus& options) {
+    int e[2], s[2], r[2] = {-1, options.erreurImposee};
+    if (pipe(e) != 0 || pipe(s) != 0 || (options.erreurImposee < 0 && pipe(r) != 0)) std::abort();
+    if (options.entreeNonBloquante) fcntl(e[0], F_SETFL, O_NONBLOCK);  // partagé avec le programme
+    pid = lancerParSpawn(repertoire, e, s, r, options.devant);
     if (pid < 0) std::abort();
     close(e[0]);
     close(s[1]);

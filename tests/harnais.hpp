@@ -57,6 +57,16 @@ Resultat lancer(const Lancement& l);
 // à appeler dans le fils, avant exec.
 void quitterRoot();
 
+// Comment un Processus est lancé.
+struct OptionsProcessus {
+    // Un descripteur donné au programme pour son erreur standard (le processus le prend et
+    // le ferme chez lui), au lieu d'un tube lu par le test.
+    int erreurImposee = -1;
+    // Son entrée standard en O_NONBLOCK, comme un programme voisin l'aurait laissée.
+    bool entreeNonBloquante = false;
+    std::vector<std::string> devant = {};  // une commande qui lance le programme (strace ...)
+};
+
 // Un lancement dans un répertoire donné, dont on écrit l'entrée au fil du dialogue.
 struct Processus {
     pid_t pid = -1;
@@ -64,10 +74,7 @@ struct Processus {
     std::string lueSortie, lueErreur;
     std::size_t vu = 0;  // ce que attendreSortie a déjà reconnu
 
-    // erreurImposee : un descripteur donné au programme pour son erreur standard (le
-    // processus le prend et le ferme chez lui), au lieu d'un tube lu par le test.
-    // entreeNonBloquante : son entrée standard en O_NONBLOCK, comme un programme voisin l'aurait laissée.
-    explicit Processus(const std::string& repertoire, int erreurImposee = -1, bool entreeNonBloquante = false);
+    explicit Processus(const std::string& repertoire, const OptionsProcessus& options = {});
     ~Processus();
     Processus(const Processus&) = delete;
     Processus& operator=(const Processus&) = delete;

@@ -1,10 +1,13 @@
 // Deux lancements sur le même donnee/ : chacun garde les changements de l'autre.
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -107,6 +110,56 @@ TEST(Concurrence, QuittentAuMemeInstant) {
     }
 }
 
+// Le numéro de l'appel système où le processus attend (/proc/PID/syscall), ou -1.
+long appelEnCours(pid_t pid) {
+    std::string s = lireFichier("/proc/" + std::to_string(pid) + "/syscall");
+    return s.empty() || s[0] < '0' || s[0] > '9' ? -1 : std::stol(s);
+}
+
+// Le processus lancé par 'parent' (strace lance le programme), ou -1.
+pid_t filsDe(pid_t parent) {
+    std::string s = lireFichier("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+    return s.empty() ? -1 : static_cast<pid_t>(std::stol(s));
+}
+
+// Le verrou est exclusif : un lancement arrêté en plein quitter (SIGSTOP injecté à son
+// premier renommage) le garde, et le quitter d'un autre attend dans flock ; repris, le
+// premier finit, puis le second, dont la sauvegarde garde les changements du premier.
+TEST(Concurrence, LeVerrouEstExclusif) {
+    if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "Concurrence.LeVerrouEstExclusif : strace absent";
+    Boutique b;
+    Processus attend(b.rep.chemin);  // ses tables chargées avant que l'autre prenne le verrou
+    attend.ecrire(CLIENT_ACHETE);
+    ASSERT_TRUE(attend.attendreSortie("Contenu du panier"));
+    Processus arrete(b.rep.chemin, {.devant = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o",
+                                               "/dev/null", "-e", "trace=rename", "-e",
+                                               "inject=rename:signal=SIGSTOP:when=1"}});
+    arrete.ecrire("1\nsecret\n3\n42\n14\n");
+    // Arrêté sous strace, il est dans l'état t (arrêté et suivi).
+    pid_t programme = -1;
+    bool arreteIci = false;
+    for (int i = 0; i < 500 && !arreteIci; ++i) {
+        usleep(10000);
+        programme = filsDe(arrete.pid);
+        std::string etat = programme > 0 ? lireFichier("/proc/" + std::to_string(programme) + "/stat") : "";
+        arreteIci = etat.find(") t") != std::string::npos || etat.find(") T") != std::string::npos;
+    }
+    ASSERT_TRUE(arreteIci) << "le premier lancement ne s'est pas arrêté dans son quitter";
+    attend.ecrire("9\n");
+    bool dansFlock = false;
+    for (int i = 0; i < 500 && !dansFlock; ++i) {
+        usleep(10000);
+        dansFlock = appelEnCours(attend.pid) == SYS_flock;
+    }
+    EXPECT_TRUE(dansFlock) << "le second quitter n'attend pas le verrou";
+    kill(programme, SIGCONT);
+    Resultat r1 = arrete.finir(), r2 = attend.finir();
+    EXPECT_EQ(r1.statut, 0) << r1.erreur;
+    EXPECT_EQ(r2.statut, 0) << r2.erreur;
+    EXPECT_EQ(r2.erreur, FUSION_CLIENTS);
+    EXPECT_EQ(b.fichier("client.txt"), "7 13.19 0\n8 0.00 1\n42 0.00 0\n");
+}
+
 // Ce qui se dit sous le verrou attend qu'il soit rendu : un lancement dont l'erreur
 // standard est un tube plein que personne ne lit ne fait pas attendre les autres.
 TEST(Concurrence, ErreurQuiBloqueNeGardePasLeVerrou) {
@@ -118,7 +171,7 @@ TEST(Concurrence, ErreurQuiBloqueNeGardePasLeVerrou) {
     while (write(tube[1], plein, sizeof plein) > 0) {
     }
     fcntl(tube[1], F_SETFL, 0);
-    Processus bloque(b.rep.chemin, tube[1]);
+    Processus bloque(b.rep.chemin, {.erreurImposee = tube[1]});
     bloque.ecrire("1\nsecret\n");
     ASSERT_TRUE(bloque.attendreSortie("bienvenue patron"));
     Processus autre(b.rep.chemin);
@@ -154,9 +207,10 @@ std::vector<Fichier> plus(std::vector<Fichier> v, const std::vector<Fichier>& au
     v.insert(v.end(), autres.begin(), autres.end());
     return v;
 }
-std::vector<Fichier> copiesOccupees() {
+// X.bak, puis X.bak.1 ... X.bak.(n-1), tenant d'autres octets.
+std::vector<Fichier> copiesOccupees(int n = 10) {
     std::vector<Fichier> v = {{"client.txt.bak", AUTRE}};
-    for (int k = 1; k <= 9; ++k) v.push_back({"client.txt.bak." + std::to_string(k), AUTRE});
+    for (int k = 1; k < n; ++k) v.push_back({"client.txt.bak." + std::to_string(k), AUTRE});
     return v;
 }
 std::function<void(const std::string&)> remplacerClients(const std::string& contenu) {
@@ -211,6 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasRetouche{"copie qui tient deja ces octets", plus(boutique(), {{"client.txt.bak", EDITE}}),
                     remplacerClients(EDITE), conservee("client.txt.bak"),
                     plus(boutiqueAvec("client.txt", APRES_ACHAT), {{"client.txt.bak", EDITE}})},
+        CasRetouche{"neuf copies occupees : la derniere", plus(boutique(), copiesOccupees(9)), remplacerClients(EDITE),
+                    conservee("client.txt.bak.9"),
+                    plus(boutiqueAvec("client.txt", APRES_ACHAT), plus(copiesOccupees(9), {{"client.txt.bak.9", EDITE}}))},
         CasRetouche{"dix copies occupees : pas remplace", plus(boutique(), copiesOccupees()), remplacerClients(EDITE),
                     "Attention : le fichier donnee/client.txt a été modifié par un autre lancement et n'a pas pu être "
                     "copié, il n'est pas remplacé.\n" +

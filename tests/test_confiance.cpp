@@ -8,7 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -199,7 +203,7 @@ TEST(Entree, PauseSurUneEntreeNonBloquante) {
     auto session = [](bool nonBloquante) {
         RepertoireTemporaire rep;
         poserBoutique(rep.chemin, boutique());
-        Processus p(rep.chemin, -1, nonBloquante);
+        Processus p(rep.chemin, {.entreeNonBloquante = nonBloquante});
         p.ecrire("2\n7\n0\n100\n100\n");
         EXPECT_TRUE(p.attendreSortie("Vous choisissez: "));
         if (nonBloquante) usleep(300000);
@@ -234,6 +238,57 @@ TEST(Verrou, DonneeQuiNePeutPasEtreVerrouille) {
     EXPECT_EQ(r.erreur,
               "Attention : donnee/ ne peut pas être verrouillé, un autre lancement pourrait perdre des changements.\n");
     EXPECT_EQ(r.fichiers, attendu(boutique(), {{"client.txt", APRES_ACHAT}, {"sauvegarde.journal", "client.txt\n"}}));
+}
+
+// Les zones de /proc/PID/maps où le programme garde ses données : le tas, la pile, ses
+// propres données modifiables et ce qui les prolonge (le .bss d'un programme lié
+// statiquement). Pas toutes les zones : celles des bibliothèques n'en tiennent pas.
+std::vector<std::pair<unsigned long, unsigned long>> zonesDesDonnees(pid_t pid) {
+    std::vector<std::pair<unsigned long, unsigned long>> zones;
+    std::istringstream lignes(lireFichier("/proc/" + std::to_string(pid) + "/maps"));
+    std::string programme = MAGASIN;
+    unsigned long finDuProgramme = 0;
+    for (std::string ligne; std::getline(lignes, ligne);) {
+        unsigned long debut = 0, fin = 0;
+        char droits[5] = {};
+        if (std::sscanf(ligne.c_str(), "%lx-%lx %4s", &debut, &fin, droits) != 3) continue;
+        std::size_t p = ligne.find('/') != std::string::npos ? ligne.find('/') : ligne.find('[');
+        std::string nom = p == std::string::npos ? "" : ligne.substr(p);
+        bool aLui = nom == programme || nom == "[heap]" || nom == "[stack]" || (nom.empty() && debut == finDuProgramme);
+        if (nom == programme) finDuProgramme = fin;
+        if (aLui && droits[1] == 'w') zones.push_back({debut, fin});
+    }
+    return zones;
+}
+
+// Au menu, après la connexion, le mot de passe tapé n'est plus nulle part dans la mémoire du
+// programme : ni dans le tampon de l'entrée, ni dans ceux de la comparaison.
+TEST(Secrets, LeMotDePasseNeRestePasEnMemoire) {
+#ifdef MAGASIN_SANITIZERS
+    GTEST_SKIP() << "Secrets.LeMotDePasseNeRestePasEnMemoire : sous sanitizers, leur mémoire fantôme (des To) ne "
+                    "se parcourt pas";
+#endif
+    RepertoireTemporaire rep;
+    poserBoutique(rep.chemin, boutique());
+    Processus p(rep.chemin);
+    p.ecrire("1\nsecret\n");
+    ASSERT_TRUE(p.attendreSortie("Vous choisissez: "));  // il attend la réponse
+    int memoire = open(("/proc/" + std::to_string(p.pid) + "/mem").c_str(), O_RDONLY);
+    ASSERT_GE(memoire, 0);
+    auto zones = zonesDesDonnees(p.pid);
+    ASSERT_GE(zones.size(), 3u);
+    std::size_t lus = 0;
+    for (const auto& [debut, fin] : zones) {
+        std::string octets(fin - debut, '\0');
+        ssize_t n = pread(memoire, octets.data(), octets.size(), static_cast<off_t>(debut));
+        if (n <= 0) continue;
+        octets.resize(static_cast<std::size_t>(n));
+        lus += octets.size();
+        EXPECT_EQ(octets.find("secret"), std::string::npos)
+            << "le mot de passe est resté à " << std::hex << debut + octets.find("secret");
+    }
+    close(memoire);
+    EXPECT_GT(lus, 65536u);  // au moins le tampon de l'entrée a été lu
 }
 
 }  // namespace

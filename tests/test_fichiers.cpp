@@ -126,6 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
                         SORTIE_QUITTER,
                         avertissement("articles.txt"),
                         {{"articles.txt", ARTICLES}, {"articles.txt.bak", ARTICLES + "\t 3\t  1.00\t 1.00\n"}}},
+                    // L'empreinte couvre tout le fichier, même ce que la lecture en partie n'a pas lu :
+                    // au quitter, il n'est pas pris pour un fichier changé par un autre lancement.
+                    Cas{"fichier de 6 Ko lu en partie",
+                        boutiqueAvec("client.txt", "7 12.50 0\nx 1 0\n" + lignesClients(600)),
+                        QUITTER,
+                        SORTIE_QUITTER,
+                        avertissement("client.txt"),
+                        {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak", "7 12.50 0\nx 1 0\n" + lignesClients(600)}}},
                     Cas{"reduction sans article gardee sans fusion",
                         boutiqueAvec("promotion.txt", "9\t10\n"),
                         QUITTER,
@@ -279,6 +287,43 @@ TEST(Flux, SortieEtErreurSurUnSeulTube) {
     l.unSeulTube = true;
     Resultat r = lancer(l);
     EXPECT_EQ(r.sortie, CHOIX_CLIENT + FOPEN_ABSENT + SESSION_SANS_BUDGET + MENU_CLIENT + "Au revoir !\n");
+}
+
+// Le quitter du client dit son échec avant l'au revoir, dans l'ordre sur un seul tube.
+TEST(Flux, EchecDuQuitterClientAvantLAuRevoir) {
+    Lancement l;
+    l.donnee = boutique();
+    l.entree = "2\n7\n0\n100\n100\n9\n";
+    l.unSeulTube = true;
+    l.avant = [](const std::string& rep) { mkdir((rep + "/donnee/client.txt.tmp").c_str(), 0755); };
+    Resultat r = lancer(l);
+    EXPECT_EQ(r.sortie, CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT + "fopen: Is a directory\n" +
+                            echecSauvegarde("clients") + "Au revoir !\n");
+}
+
+// Une écriture de la sortie standard qui échoue une fois (disque plein, ENOSPC) n'empêche
+// pas les suivantes : le reste du dialogue arrive, jusqu'à l'au revoir.
+TEST(Flux, UnEchecDEcritureNEstPasDefinitif) {
+    if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "Flux.UnEchecDEcritureNEstPasDefinitif : strace absent";
+    RepertoireTemporaire trace;
+    Lancement l;
+    l.donnee = boutique();
+    l.entree = "2\n7\n0\n100\n100\n8\n9\n";  // le choix 8, refusé, vide la sortie avant son message
+    std::vector<std::string> strace = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-e", "trace=write"};
+    l.devant = strace;
+    l.devant.insert(l.devant.end(), {"-o", trace.chemin + "/appels"});
+    ASSERT_EQ(lancer(l).statut, 0);
+    std::vector<Appel> ecritures = lireAppels(lireFichier(trace.chemin + "/appels"));
+    ASSERT_GE(ecritures.size(), 4u);
+    ASSERT_EQ(ecritures[1].premier, "1") << "la deuxième écriture doit être celle de la sortie standard";
+    l.devant = strace;
+    l.devant.insert(l.devant.end(), {"-o", "/dev/null", "-e", "inject=write:error=ENOSPC:when=2"});
+    Resultat r = lancer(l);
+    EXPECT_EQ(r.statut, 0);
+    const std::string fin = MENU_CLIENT + "Au revoir !\n";
+    ASSERT_GE(r.sortie.size(), fin.size()) << r.sortie;
+    EXPECT_EQ(r.sortie.substr(r.sortie.size() - fin.size()), fin);
+    EXPECT_EQ(r.fichiers["client.txt"], CLIENTS);
 }
 
 // Une sortie non bloquante qui se remplit (EAGAIN) puis se vide : rien n'est perdu.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -183,6 +184,23 @@ TEST(Hostile, LienDurQuiTientLesMemesOctets) {
     EXPECT_EQ(r.erreur, COPIE_CLIENTS_1);
     EXPECT_EQ(r.fichiers["client.txt.bak.1"], CLIENT_LETTRE);
     EXPECT_EQ(r.inodes["client.txt.bak"], r.inodesAvant["client.txt.bak"]);
+}
+
+// Un lien posé au nom du temporaire, et qui y reste (strace fait croire à la suppression
+// réussie sans rien supprimer) : le temporaire n'est jamais ouvert à travers lui. Le
+// quitter dit que le fichier existe, ou sauve par un fichier neuf ; dehors.txt ne change pas.
+TEST(Hostile, LienQuiResteAuNomDuTemporaire) {
+    if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "Hostile.LienQuiResteAuNomDuTemporaire : strace absent";
+    Lancement l;
+    l.donnee = boutique();
+    l.avant = lien("client.txt.tmp", "../dehors.txt");
+    l.entree = "2\n7\n0\n100\n100\n9\n";
+    l.devant = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o", "/dev/null",
+                "-e",  "trace=unlink", "-e", "inject=unlink:retval=0"};
+    Resultat r = lancer(l);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_TRUE(r.erreur == "fopen: File exists\n" + echecSauvegarde("clients") || r.erreur == "") << r.erreur;
+    EXPECT_EQ(r.voisins, (Contenu{{"dehors.txt", DEHORS}}));
 }
 
 }  // namespace

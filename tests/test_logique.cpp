@@ -59,7 +59,11 @@ TEST(Cesar, DecaleLesLettresDansLeurCasse) {
     EXPECT_EQ(s, cesar("Zebre", 5));
 }
 
-TEST(Cagnotte, AjoutPuisRetraitRevientAuDepart) {
+// Le mouvement de 10 % se calcule en double : 1.15 € crédite 0.114999995 (0.11), là où le
+// même calcul en float donnerait 0.115000002 (0.12) ; l'ajout puis le retrait reviennent au départ.
+TEST(Cagnotte, DixPourCentEnDoublePuisRetourAuDepart) {
+    EXPECT_EQ(deuxDecimales(crediterCagnotte(0.0f, 1.15f)), "0.11");
+    EXPECT_EQ(deuxDecimales(debiterCagnotte(0.0f, 1.15f)), "-0.11");
     const float depart = 12.4f;
     float prix = 3.46f;
     float montant = 7.0f * prix;
@@ -69,7 +73,10 @@ TEST(Cagnotte, AjoutPuisRetraitRevientAuDepart) {
     EXPECT_EQ(crediterCagnotte(depart, 0.0f), depart);
 }
 
+// 0.05 € à 10 % : 0.0449999981 (0.04) quand chaque étape est arrondie en float, 0.0450000018
+// (0.05) si le prix était formé en double.
 TEST(Promotion, ChaqueEtapeArrondieEnFloat) {
+    EXPECT_EQ(deuxDecimales(prixReduit(0.05f, 10.0f)), "0.04");
     EXPECT_EQ(prixReduit(8.0f, 25.0f), 6.0f);
     EXPECT_EQ(prixReduit(10.0f, 12.5f), 8.75f);
     EXPECT_EQ(deuxDecimales(prixReduit(10.0f, 0.5f)), "9.95");

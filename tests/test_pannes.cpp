@@ -90,8 +90,8 @@ TEST(Pannes, EcritureCoupeeParLaLimiteDeTaille) {
         l.donnee = grosseBoutique();
         l.entree = c.entree;
         l.dansEnfant = [] {
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit limite{200, 200};  // chaque fichier en demande plus
+            signal(SIGXFSZ, SIG_DFL);  // le programme doit l'ignorer lui-même
+            rlimit limite{200, 200};   // chaque fichier en demande plus
             setrlimit(RLIMIT_FSIZE, &limite);
         };
         Resultat r = lancer(l);

@@ -1,7 +1,9 @@
 // Sur un vrai terminal (pseudo-terminal) : les mots de passe ne s'affichent
 // jamais, et l'écho revient après la saisie, même après un Ctrl-C.
 
+#include <fcntl.h>
 #include <pty.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,34 +23,34 @@
 
 namespace {
 
+// Le groupe de processus du programme dans son terminal.
+enum class Groupe {
+    Orphelin,         // lancé seul (fils de forkpty) : son parent est hors de la session, rien ne l'arrête
+    SousUnShell,      // un « shell » le lance dans son propre groupe au premier plan : Ctrl-Z l'arrête
+    ShellQuiReprend,  // le même, qui reprend le terminal à l'arrêt et le relance en arrière-plan
+};
+
 struct Terminal {
     int maitre = -1;
     pid_t pid = -1;        // le fils du pseudo-terminal
     pid_t programme = -1;  // le magasin lui-même (le même, sauf sous un « shell »)
+    int rapport = -1;      // ShellQuiReprend : un octet quand le programme s'est arrêté en arrière-plan
     std::string ecran;     // tout ce que le terminal a affiché
     RepertoireTemporaire rep;
 
-    // commeUnShell : le fils joue le shell et lance le magasin dans son propre groupe
-    // au premier plan ; ce groupe n'est pas orphelin, si bien que Ctrl-Z l'arrête.
-    explicit Terminal(bool commeUnShell = false, void (*avantExec)() = nullptr) {
+    explicit Terminal(Groupe groupe = Groupe::Orphelin, void (*avantExec)() = nullptr) {
         mkdir((rep.chemin + "/donnee").c_str(), 0755);
         for (const auto& f : boutique()) ecrireFichier(rep.chemin + "/donnee/" + f.nom, f.contenu);
-        int tube[2];
-        if (pipe(tube) != 0) std::abort();
+        int tube[2], suivi[2];
+        if (pipe(tube) != 0 || pipe(suivi) != 0) std::abort();
         pid = forkpty(&maitre, nullptr, nullptr, nullptr);
         if (pid == 0) {
             close(tube[0]);
+            close(suivi[0]);
             if (chdir(rep.chemin.c_str()) != 0) _exit(126);
-            if (commeUnShell) {
+            if (groupe != Groupe::Orphelin) {
                 pid_t g = fork();
-                if (g > 0) {
-                    setpgid(g, g);
-                    if (write(tube[1], &g, sizeof g) != sizeof g) _exit(126);
-                    int etat = 0;
-                    while (waitpid(g, &etat, 0) < 0) {
-                    }
-                    _exit(WIFEXITED(etat) ? WEXITSTATUS(etat) : 128 + WTERMSIG(etat));
-                }
+                if (g > 0) jouerLeShell(g, groupe == Groupe::ShellQuiReprend, tube[1], suivi[1]);
                 setpgid(0, 0);
                 signal(SIGTTOU, SIG_IGN);
                 tcsetpgrp(0, getpid());
@@ -58,13 +60,44 @@ struct Terminal {
                 if (write(tube[1], &moi, sizeof moi) != sizeof moi) _exit(126);
             }
             close(tube[1]);
+            close(suivi[1]);
             if (avantExec) avantExec();
             execl(MAGASIN, "magasin", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(tube[1]);
+        close(suivi[1]);
         if (read(tube[0], &programme, sizeof programme) != sizeof programme) programme = -1;
         close(tube[0]);
+        rapport = suivi[0];
+    }
+
+    // Le « shell » : il attend son travail, et, s'il reprend, à son premier arrêt il reprend le
+    // terminal, y met son propre réglage (sans ICANON), relance le travail en arrière-plan et
+    // dit quand celui-ci s'est arrêté de nouveau (SIGTTIN, en lisant le terminal).
+    [[noreturn]] static void jouerLeShell(pid_t g, bool reprendre, int tube, int suivi) {
+        setpgid(g, g);
+        if (write(tube, &g, sizeof g) != sizeof g) _exit(126);
+        int etat = 0;
+        if (reprendre) {
+            while (waitpid(g, &etat, WUNTRACED) < 0) {
+            }
+            if (WIFSTOPPED(etat)) {
+                signal(SIGTTOU, SIG_IGN);
+                tcsetpgrp(0, getpgrp());
+                termios reglage{};
+                tcgetattr(0, &reglage);
+                reglage.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+                tcsetattr(0, TCSANOW, &reglage);
+                kill(g, SIGCONT);
+                while (waitpid(g, &etat, WUNTRACED) < 0) {
+                }
+                if (write(suivi, "x", 1) != 1) _exit(126);
+            }
+        }
+        while (waitpid(g, &etat, 0) < 0) {
+        }
+        _exit(WIFEXITED(etat) ? WEXITSTATUS(etat) : 128 + WTERMSIG(etat));
     }
     ~Terminal() {
         if (programme > 0) kill(programme, SIGKILL);
@@ -73,6 +106,7 @@ struct Terminal {
             waitpid(pid, nullptr, 0);
         }
         if (maitre >= 0) close(maitre);
+        if (rapport >= 0) close(rapport);
     }
 
     // Vrai quand le magasin est arrêté (état T de /proc), au plus 5 s d'attente.
@@ -204,17 +238,19 @@ TEST(Terminal, CtrlCPendantLaSaisieRetablitLEcho) {
     EXPECT_TRUE(t.echo());
 }
 
-// Ctrl-Z pendant chaque saisie secrète : l'écho revient pendant l'arrêt, se coupe à
-// la reprise, et le secret tapé ensuite ne s'affiche pas.
+// Ctrl-Z pendant chaque saisie secrète, deux fois : l'écho revient pendant chaque arrêt,
+// se coupe à chaque reprise, et le secret tapé ensuite ne s'affiche pas.
 TEST(Terminal, ArretEtRepriseAChaqueSaisieSecrete) {
     for (int n = 0; n < 3; ++n) {
-        Terminal t(true);
+        Terminal t(Groupe::SousUnShell);
         changerLeMotDePasse(t, n, [&] {
-            t.taper("\x1a");
-            EXPECT_TRUE(t.attendreArret()) << "saisie " << n;
-            EXPECT_TRUE(t.echo()) << "saisie " << n;
-            kill(t.programme, SIGCONT);
-            EXPECT_TRUE(t.attendreSansEcho()) << "saisie " << n;  // la reprise coupe l'écho de nouveau
+            for (int arret = 1; arret <= 2; ++arret) {  // le gestionnaire revient pour l'arrêt suivant
+                t.taper("\x1a");
+                EXPECT_TRUE(t.attendreArret()) << "saisie " << n << ", arrêt " << arret;
+                EXPECT_TRUE(t.echo()) << "saisie " << n << ", arrêt " << arret;
+                kill(t.programme, SIGCONT);
+                EXPECT_TRUE(t.attendreSansEcho()) << "saisie " << n;  // la reprise coupe l'écho de nouveau
+            }
             return true;
         });
         if (HasFatalFailure()) return;
@@ -245,7 +281,7 @@ TEST(Terminal, QuitterParCtrlAntiSlashRetablitLEcho) {
 
 // Lancé avec SIGINT ignoré, le programme le reste : Ctrl-C ne l'arrête pas.
 TEST(Terminal, SigintIgnoreAuDepartLeReste) {
-    Terminal t(false, [] { signal(SIGINT, SIG_IGN); });
+    Terminal t(Groupe::Orphelin, [] { signal(SIGINT, SIG_IGN); });
     ASSERT_TRUE(t.attendre("interface n°: "));
     t.taper("1\n");
     ASSERT_TRUE(t.attendre("responsable : "));
@@ -297,6 +333,51 @@ TEST(Terminal, ArretEcarteDansUnGroupeOrphelin) {
     EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
     EXPECT_EQ(t.ecran.find("sec"), std::string::npos) << t.ecran;
     EXPECT_TRUE(t.echo());
+}
+
+// Un signal qui termine le programme pendant une saisie secrète jette d'abord ce qui a été
+// tapé sans être lu : le début d'un mot de passe n'arrive pas à la lecture suivante du
+// terminal (celle du shell). Le test garde l'esclave ouvert, sans quoi la fin du programme
+// jetterait elle-même l'entrée en attente.
+TEST(Terminal, SignalDeFinJetteCeQuiAEteTape) {
+    Terminal t;
+    int esclave = open(ptsname(t.maitre), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(esclave, 0);
+    ASSERT_TRUE(t.attendre("interface n°: "));
+    t.taper("1\n");
+    ASSERT_TRUE(t.attendre("responsable : "));
+    ASSERT_TRUE(t.attendreSansEcho());
+    t.taper("sec");
+    usleep(200000);  // la discipline de ligne l'a reçu
+    kill(t.programme, SIGTERM);
+    int etat = 0;
+    waitpid(t.pid, &etat, 0);
+    t.pid = -1;
+    EXPECT_TRUE(WIFSIGNALED(etat) && WTERMSIG(etat) == SIGTERM);
+    t.taper("\n");
+    pollfd p{esclave, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 2000), 1);
+    char lu[64];
+    ssize_t n = read(esclave, lu, sizeof lu);
+    EXPECT_EQ(std::string(lu, n > 0 ? static_cast<std::size_t>(n) : 0), "\n");
+    close(esclave);
+}
+
+// Mis en arrière-plan : le shell reprend le terminal après Ctrl-Z, y met son réglage, et
+// relance le programme sans lui rendre le terminal. Ni la reprise ni l'arrêt qui suit (il
+// lit le terminal : SIGTTIN) ne touchent au réglage du shell.
+TEST(Terminal, EnArrierePlanLeReglageDuShellResteLe) {
+    Terminal t(Groupe::ShellQuiReprend);
+    ASSERT_TRUE(t.attendre("interface n°: "));
+    t.taper("1\n");
+    ASSERT_TRUE(t.attendre("responsable : "));
+    ASSERT_TRUE(t.attendreSansEcho());
+    t.taper("\x1a");
+    pollfd p{t.rapport, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1) << "le programme ne s'est pas arrêté en arrière-plan";
+    termios reglage{};
+    tcgetattr(t.maitre, &reglage);
+    EXPECT_EQ(reglage.c_lflag & ICANON, 0u) << "le réglage du shell a été réécrit";
 }
 
 }  // namespace
