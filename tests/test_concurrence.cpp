@@ -135,16 +135,14 @@ TEST(Concurrence, LeVerrouEstExclusif) {
                                                "/dev/null", "-e", "trace=rename", "-e",
                                                "inject=rename:signal=SIGSTOP:when=1"}});
     arrete.ecrire("1\nsecret\n3\n42\n14\n");
-    // Arrêté sous strace, il est dans l'état t (arrêté et suivi).
-    pid_t programme = -1;
-    bool arreteIci = false;
-    for (int i = 0; i < 500 && !arreteIci; ++i) {
-        usleep(10000);
-        programme = filsDe(arrete.pid);
-        std::string etat = programme > 0 ? lireFichier("/proc/" + std::to_string(programme) + "/stat") : "";
-        arreteIci = etat.find(") t") != std::string::npos || etat.find(") T") != std::string::npos;
-    }
-    ASSERT_TRUE(arreteIci) << "le premier lancement ne s'est pas arrêté dans son quitter";
+    // Arrêté au renommage de son journal (avant ou juste après lui), le verrou tenu : le
+    // journal, ou son temporaire, est là.
+    std::string journal = b.rep.chemin + "/donnee/sauvegarde.journal";
+    auto journalEcrit = [&] { return access(journal.c_str(), F_OK) == 0 || access((journal + ".tmp").c_str(), F_OK) == 0; };
+    for (int i = 0; i < 500 && !journalEcrit(); ++i) usleep(10000);
+    ASSERT_TRUE(journalEcrit()) << "le premier lancement ne s'est pas arrêté dans son quitter";
+    pid_t programme = filsDe(arrete.pid);
+    ASSERT_GT(programme, 0);
     attend.ecrire("9\n");
     bool dansFlock = false;
     for (int i = 0; i < 500 && !dansFlock; ++i) {
