@@ -27,13 +27,16 @@ COURTE_INTERROMPUE = ("\n".join(COURTE) + "\n").encode()
 
 SESSIONS = [
     # nom, entrée, budget en instructions
-    ("client", "client.in", 145_000_000),
-    ("responsable", "manager.in", 210_000_000),
+    ("client", "client.in", 11_000_000),
+    ("responsable", "manager.in", 17_000_000),
     # les deux démarrages : "2" puis la fin de l'entrée, et "1", un mauvais mot de passe, la fin
-    ("démarrage", b"2", 250_000),
+    ("démarrage", b"2", 150_000),
     ("refus", b"1\nfaux\n", 80_000),
 ]
-QUITTER = ("quitter", 300_000)
+QUITTER = ("quitter", 150_000)
+# Le programme est lancé avec un environnement vide : la libc liée statiquement parcourt
+# l'environnement à son démarrage, à un coût qui dépend de la machine et non du programme.
+ENVIRONNEMENT = {}
 
 
 def preparer(charge, lancement):
@@ -56,7 +59,8 @@ def lancer(commande, donnees, repertoire, sortie=subprocess.DEVNULL):
     with tempfile.TemporaryFile() as erreurs, tempfile.TemporaryFile() as stdin:
         stdin.write(donnees)
         stdin.seek(0)
-        statut = subprocess.call(commande, cwd=repertoire, stdin=stdin, stdout=sortie, stderr=erreurs)
+        statut = subprocess.call(commande, cwd=repertoire, stdin=stdin, stdout=sortie, stderr=erreurs,
+                                 env=ENVIRONNEMENT)
         erreurs.seek(0)
         octets = erreurs.read()
     if statut != 0:

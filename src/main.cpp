@@ -10,18 +10,18 @@
 
 // Demande l'interface voulue jusqu'à obtenir 1 ou 2.
 int choixInterface() {
-    ecrire(
-        "Choix de l'interface: \n"
-        "1. Interface 'responsable': Pour les responsables\n"
-        "2. Interface 'Client'     : Pour les clients\n");
+    ecrire<"Choix de l'interface: \n" "1. Interface 'responsable': Pour les responsables\n" "2. Interface 'Client'     : Pour les clients\n">();
     int choix = 0;
     for (;;) {
-        ecrire("Vous choisissez l'interface n°: ");
+        ecrire<"Vous choisissez l'interface n°: ">();
         if (lireInt(choix) && choix >= 1 && choix <= 2) break;
-        ecrire("ERREUR : Veuillez entrer un choix valide (1 ou 2) : ");
+        ecrire<"ERREUR : Veuillez entrer un choix valide (1 ou 2) : ">();
         viderLigne();
     }
-    ecrire(choix == 1 ? "Vous avez choisi l'interface responsable.\n" : "Vous avez choisi l'interface client.\n");
+    if (choix == 1)
+        ecrire<"Vous avez choisi l'interface responsable.\n">();
+    else
+        ecrire<"Vous avez choisi l'interface client.\n">();
     return choix;
 }
 

@@ -69,11 +69,18 @@ char surShm[] = "/dev/shm/magasin-fuzz-XXXXXX";
 char surTmp[] = "/tmp/magasin-fuzz-XXXXXX";
 char* repertoire = surShm;
 
-// Ce que les chargeurs et les sauvegardes peuvent laisser dans donnee/.
+// Ce que les chargeurs et les sauvegardes peuvent laisser dans donnee/ : les tables, leurs
+// temporaires et leurs copies (X.bak, X.bak.1 ... X.bak.9), que chaque entrée trouve libres.
+void supprimerRestes(const std::string& racine) {
+    for (const char* chemin : CHEMINS)
+        for (const char* suffixe : {"", ".tmp", ".bak", ".bak.1", ".bak.2", ".bak.3", ".bak.4", ".bak.5", ".bak.6",
+                                    ".bak.7", ".bak.8", ".bak.9"})
+            unlink((racine + chemin + suffixe).c_str());
+}
+
 void nettoyer() {
     std::string racine = std::string(repertoire) + "/";
-    for (const char* chemin : CHEMINS)
-        for (const char* suffixe : {"", ".bak", ".tmp"}) unlink((racine + chemin + suffixe).c_str());
+    supprimerRestes(racine);
     rmdir((racine + "donnee").c_str());
     rmdir(repertoire);
 }
@@ -106,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t n)
 }
 
 static void allerRetour(const std::uint8_t* octets, std::size_t n) {
+    supprimerRestes("");
     int table = octets[0] % 3;
     if (!ecrire(CHEMINS[table], octets + 1, n - 1)) std::abort();
     std::string premier = chargerSauver(table);

@@ -90,34 +90,41 @@ TEST(Promotion, ChaqueEtapeArrondieEnFloat) {
 
 namespace {
 
-std::string formate(const char* format, double x, int n) {
+// Le format est celui de l'appel, fixé à la compilation.
+template <Format F>
+std::string formate(int n, float x) {
     char octets[512];
     Tampon t{octets, sizeof octets};
-    ajouterf(t, format, n, x, "mot");
+    ajouter<F>(t, n, x, std::string_view("mot"));
     return std::string(octets, t.taille);
 }
 
-// Le formateur maison écrit exactement ce qu'écrirait printf, y compris -0.00,
-// les demis au pair, les très grands nombres, inf et nan.
+// Le formateur écrit exactement ce qu'écrirait printf : chaque branche du chemin rapide
+// (partie entière de 0 à 18 chiffres, reste sous, sur ou au-dessus du demi, demi au pair
+// ou à l'impair, négatif arrondi à zéro, -0.00) et le chemin lent (au-delà de 2^64
+// centimes, inf, nan), sur des floats tirés au hasard et sur des cas choisis.
 TEST(Formateur, CommePrintf) {
     std::mt19937 alea(42);
-    std::vector<float> valeurs = {0.0f,     -0.0f,       0.005f,      0.015f, 0.125f,  -0.125f,
-                                  2.675f,   16777215.0f, 16777216.0f, 1e-40f, 3.4e38f, -3.4e38f,
-                                  INFINITY, -INFINITY,   NAN,         -NAN,   12.5f,   9.995f};
+    std::vector<float> valeurs = {0.0f,        -0.0f,       0.005f,       0.015f,        0.125f,   -0.125f,
+                                  0.375f,      2.675f,      -0.001f,      -0.004f,       0.0051f,  99.995f,
+                                  16777215.0f, 16777216.0f, 1e-40f,       3.4e38f,       -3.4e38f, 1.8446743e17f,
+                                  1.8446746e17f, 1e18f,     123456789.0f, INFINITY,      -INFINITY, NAN,
+                                  -NAN,        12.5f,       9.995f,       0.5f,          1.0f};
     for (int i = 0; i < 100000; ++i) {
         std::uint32_t bits = static_cast<std::uint32_t>(alea());
         float f;
         std::memcpy(&f, &bits, sizeof f);
         valeurs.push_back(f);
         valeurs.push_back(static_cast<float>(alea() % 10000000) / 100.0f);
+        valeurs.push_back(static_cast<float>(alea() % 8000) / 8.0f);  // des demis exacts : l'arrondi au pair
     }
-    const int entiers[] = {0, -1, 7, INT_MAX, INT_MIN};
+    const int entiers[] = {0, -1, 7, INT_MAX, INT_MIN, 99, -100, 1000000};
     for (std::size_t i = 0; i < valeurs.size(); ++i) {
-        int n = entiers[i % 5];
-        double x = static_cast<double>(valeurs[i]);
+        int n = entiers[i % 8];
+        float x = valeurs[i];
         char attendu[512];
-        std::snprintf(attendu, sizeof attendu, "%d\t%.2f %s 100%%", n, x, "mot");
-        ASSERT_EQ(formate("%d\t%.2f %s 100%%", x, n), attendu) << i;
+        std::snprintf(attendu, sizeof attendu, "%d\t%.2f %s 100", n, static_cast<double>(x), "mot");
+        ASSERT_EQ(formate<"%d\t%.2f %s 100">(n, x), attendu) << i;
     }
 }
 

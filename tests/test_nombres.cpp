@@ -12,13 +12,35 @@
 
 namespace {
 
-struct SourceTexte {
+// Un texte lu caractère par caractère ; EnBloc, il offre aussi ses octets d'un bloc (suivis
+// de l'octet nul de std::string), comme l'entrée standard et les fichiers : chaque cas passe
+// alors par la lecture rapide, et doit donner exactement la même chose.
+template <bool EnBloc>
+struct Source {
     std::string texte;
     std::size_t pos = 0;
     int voir() const { return pos < texte.size() ? static_cast<unsigned char>(texte[pos]) : -1; }
     void prendre() { ++pos; }
     std::string reste() const { return texte.substr(pos); }
+    const char* bloc() const requires EnBloc { return texte.c_str() + pos; }
+    const char* finBloc() const requires EnBloc { return texte.c_str() + texte.size(); }
+    void sauterA(const char* p) requires EnBloc { pos = static_cast<std::size_t>(p - texte.c_str()); }
 };
+static_assert(SourceABloc<Source<true>> && !SourceABloc<Source<false>>);
+
+template <class S>
+class LectureEntier : public testing::Test {};
+template <class S>
+class LectureReel : public testing::Test {};
+struct NomSource {
+    template <class S>
+    static std::string GetName(int) {
+        return SourceABloc<S> ? "EnBloc" : "ParCaractere";
+    }
+};
+using Sources = testing::Types<Source<false>, Source<true>>;
+TYPED_TEST_SUITE(LectureEntier, Sources, NomSource);
+TYPED_TEST_SUITE(LectureReel, Sources, NomSource);
 
 struct CasEntier {
     const char* texte;
@@ -27,7 +49,7 @@ struct CasEntier {
     const char* reste;
 };
 
-TEST(LectureEntier, PrendLePlusLongDebutEtLaisseLeReste) {
+TYPED_TEST(LectureEntier, PrendLePlusLongDebutEtLaisseLeReste) {
     const CasEntier cas[] = {
         {"42\n", Lu::Ok, 42, "\n"},
         {"\n\n  \t+7 8", Lu::Ok, 7, " 8"},
@@ -47,7 +69,7 @@ TEST(LectureEntier, PrendLePlusLongDebutEtLaisseLeReste) {
         {" \n\t\v\f\r", Lu::Fin, 0, ""},
     };
     for (const auto& c : cas) {
-        SourceTexte s{c.texte};
+        TypeParam s{c.texte};
         int v = 0;
         EXPECT_EQ(lireEntier(s, v), c.lu) << c.texte;
         if (c.lu == Lu::Ok) {
@@ -64,7 +86,7 @@ struct CasReel {
     const char* reste;
 };
 
-TEST(LectureReel, FormesAcceptéesEtRefusées) {
+TYPED_TEST(LectureReel, FormesAcceptéesEtRefusées) {
     const CasReel cas[] = {
         {"3e2\n", Lu::Ok, 300, "\n"}, {"2,5", Lu::Ok, 2, ",5"},          {".5", Lu::Ok, 0.5, ""},
         {"1.", Lu::Ok, 1, ""},        {"+1.25E-1x", Lu::Ok, 0.125, "x"}, {"0x10", Lu::Ok, 0, "x10"},
@@ -72,9 +94,13 @@ TEST(LectureReel, FormesAcceptéesEtRefusées) {
         {"1e+x", Lu::Echec, 0, "x"},  {".", Lu::Echec, 0, ""},           {"-", Lu::Echec, 0, ""},
         {"+ 1", Lu::Echec, 0, " 1"},  {"inf", Lu::Echec, 0, "inf"},      {"nan", Lu::Echec, 0, "nan"},
         {"1e39", Lu::Echec, 0, ""},   {"   ", Lu::Fin, 0, ""},
+        // Plus de 19 chiffres : une mantisse de 64 bits, qui tourne, n'y suffit plus.
+        {"9999999933815812510711506376257961984.00 ", Lu::Ok, 9999999933815812510711506376257961984.0, " "},
+        {"18446744073709551616.5 ", Lu::Ok, 18446744073709551616.5, " "},
+        {"0.000000000000000000000012345 ", Lu::Ok, 1.2345e-23, " "},
     };
     for (const auto& c : cas) {
-        SourceTexte s{c.texte};
+        TypeParam s{c.texte};
         float v = -1;
         EXPECT_EQ(lireReel(s, v, false), c.lu) << c.texte;
         if (c.lu == Lu::Ok) {
@@ -84,32 +110,32 @@ TEST(LectureReel, FormesAcceptéesEtRefusées) {
     }
 }
 
-TEST(LectureReel, ZeroNegatifGardeSonSigne) {
-    SourceTexte s{"-0"};
+TYPED_TEST(LectureReel, ZeroNegatifGardeSonSigne) {
+    TypeParam s{"-0"};
     float v = 1;
     ASSERT_EQ(lireReel(s, v, false), Lu::Ok);
     EXPECT_EQ(v, 0.0f);
     EXPECT_TRUE(std::signbit(v));
 }
 
-TEST(LectureReel, ArrondiAuPlusProcheDansSonType) {
+TYPED_TEST(LectureReel, ArrondiAuPlusProcheDansSonType) {
     // 1 + 2^-24 est à mi-chemin entre deux floats : le moindre chiffre de plus décide.
     std::string mi = "1.000000059604644775390625";
     std::string auDela = mi + std::string(900, '0') + "1";
     float v = 0;
-    SourceTexte a{mi}, b{auDela};
+    TypeParam a{mi}, b{auDela};
     ASSERT_EQ(lireReel(a, v, false), Lu::Ok);
     EXPECT_EQ(v, 1.0f);
     ASSERT_EQ(lireReel(b, v, false), Lu::Ok);
     EXPECT_EQ(v, std::nextafter(1.0f, 2.0f));
     EXPECT_EQ(b.reste(), "");
 
-    SourceTexte m{"340282346638528859811704183484516925440"};
+    TypeParam m{"340282346638528859811704183484516925440"};
     ASSERT_EQ(lireReel(m, v, false), Lu::Ok);
     EXPECT_EQ(v, FLT_MAX);
 
     double d = 0;
-    SourceTexte grand{"1e39"}, trop{"1e400"};
+    TypeParam grand{"1e39"}, trop{"1e400"};
     EXPECT_EQ(lireReel(grand, d, false), Lu::Ok);
     EXPECT_EQ(d, 1e39);
     EXPECT_EQ(lireReel(trop, d, false), Lu::Echec);
@@ -117,7 +143,7 @@ TEST(LectureReel, ArrondiAuPlusProcheDansSonType) {
 
 // Le chemin court et le chemin long doivent arrondir comme la bibliothèque C,
 // pour les prix courants comme pour des écritures tirées au hasard.
-TEST(LectureReel, MemeArrondiQueLaBibliothequeC) {
+TYPED_TEST(LectureReel, MemeArrondiQueLaBibliothequeC) {
     std::mt19937_64 alea(20261222);
     for (int i = 0; i < 200000; ++i) {
         std::string texte;
@@ -129,7 +155,7 @@ TEST(LectureReel, MemeArrondiQueLaBibliothequeC) {
             texte += 'e';
             texte += std::to_string(static_cast<int>(alea() % 61) - 30);
         }
-        SourceTexte a{texte}, b{texte};
+        TypeParam a{texte + " "}, b{texte + " "};  // suivi d'un blanc : la lecture rapide le peut
         float f = 0;
         double d = 0;
         float attendu = std::strtof(texte.c_str(), nullptr);
@@ -144,7 +170,7 @@ TEST(LectureReel, MemeArrondiQueLaBibliothequeC) {
     }
 }
 
-TEST(LectureReel, InfEtNanDansLesFichiers) {
+TYPED_TEST(LectureReel, InfEtNanDansLesFichiers) {
     struct {
         const char* texte;
         Lu lu;
@@ -154,12 +180,12 @@ TEST(LectureReel, InfEtNanDansLesFichiers) {
         {"NaN", Lu::Ok, ""},   {"infinity", Lu::Ok, "inity"}, {"in", Lu::Echec, ""}, {"nab", Lu::Echec, "b"},
     };
     for (const auto& c : cas) {
-        SourceTexte s{c.texte};
+        TypeParam s{c.texte};
         float v = 0;
         EXPECT_EQ(lireReel(s, v, true), c.lu) << c.texte;
         EXPECT_EQ(s.reste(), c.reste) << c.texte;
     }
-    SourceTexte s{"-inf nan -nan"};
+    TypeParam s{"-inf nan -nan"};
     float a = 0, b = 0, c = 0;
     lireReel(s, a, true);
     lireReel(s, b, true);

@@ -24,7 +24,7 @@ bool attendreEntree() {
 
 // Tampon de l'entrée standard : la sortie est vidée avant chaque attente.
 struct EntreeStandard {
-    char tampon[1 << 16];
+    char tampon[(1 << 16) + 1];  // suivis d'un octet nul, qui arrête les lectures rapides
     std::size_t pos = 0;
     std::size_t fin = 0;
     bool epuisee = false;
@@ -39,10 +39,11 @@ struct EntreeStandard {
         }
         viderSortie();
         for (;;) {
-            ssize_t n = ::read(STDIN_FILENO, tampon, sizeof tampon);
+            ssize_t n = ::read(STDIN_FILENO, tampon, sizeof tampon - 1);
             if (n > 0) {
                 pos = 0;
                 fin = static_cast<std::size_t>(n);
+                tampon[fin] = '\0';
                 return true;
             }
             if (n < 0 && errno == EINTR) continue;
@@ -58,6 +59,9 @@ struct EntreeStandard {
         return static_cast<unsigned char>(tampon[pos]);
     }
     void prendre() { ++pos; }
+    const char* bloc() const { return tampon + pos; }
+    const char* finBloc() const { return tampon + fin; }
+    void sauterA(const char* p) { pos = static_cast<std::size_t>(p - tampon); }
 };
 
 EntreeStandard entree;
@@ -190,7 +194,7 @@ void garder(char* dest, std::size_t capacite, std::size_t& longueur, int c) {
 }  // namespace
 
 void arretFinEntree() {
-    erreur(ROUGE "ERREUR : Fin de l'entrée, arrêt sans sauvegarde." FIN_COULEUR "\n");
+    erreur<rouge("ERREUR : Fin de l'entrée, arrêt sans sauvegarde.") + "\n">();
     viderSortie();
     std::exit(0);
 }
@@ -244,7 +248,7 @@ void lireLigneSecrete(char* ligne, std::size_t capacite, std::size_t& longueur) 
     }
     if (coupe) {
         retablirEcho();
-        ecrire("\n");
+        ecrire<"\n">();
     }
     if (vide) arretFinEntree();
 }

@@ -8,8 +8,7 @@
 namespace {
 
 void ecrireClient(Tampon& t, const Lignes& l, int i) {
-    ajouterf(t, "%d %.2f %d\n", entierDe(l.champ[0][i]), static_cast<double>(reelDe(l.champ[1][i])),
-             entierDe(l.champ[2][i]));
+    ajouter<"%d %.2f %d\n">(t, entierDe(l.champ[0][i]), reelDe(l.champ[1][i]), entierDe(l.champ[2][i]));
 }
 
 // Numéro, cagnotte (réel, additionnée par la fusion), suspendu.
@@ -30,7 +29,7 @@ int trouver_index_client(int numClient, const ColInt& tNumClient, int tLogClient
 
 void verifInt(int& var) {
     while (!lireInt(var) || var < 0) {
-        erreur(ROUGE "ERREUR : Veuillez entrer une valeur valide (entier positif) :" FIN_COULEUR " ");
+        erreur<rouge("ERREUR : Veuillez entrer une valeur valide (entier positif) :") + " ">();
         viderLigne();
     }
     viderLigne();
@@ -38,7 +37,7 @@ void verifInt(int& var) {
 
 void verifFloat(float& var) {
     while (!lireFloat(var) || var < 0) {
-        erreur(ROUGE "ERREUR : Veuillez entrer une valeur valide (valeur positive) :" FIN_COULEUR " ");
+        erreur<rouge("ERREUR : Veuillez entrer une valeur valide (valeur positive) :") + " ">();
         viderLigne();
     }
 }

@@ -10,15 +10,13 @@
 
 namespace {
 
-inline double d(std::uint32_t bits) { return static_cast<double>(reelDe(bits)); }
-
 void ecrireArticle(Tampon& t, const Lignes& l, int i) {
-    ajouterf(t, "\t %d\t  %.2f\t %.2f\t %.2f\n", entierDe(l.champ[0][i]), d(l.champ[1][i]), d(l.champ[2][i]),
-             d(l.champ[3][i]));
+    ajouter<"\t %d\t  %.2f\t %.2f\t %.2f\n">(t, entierDe(l.champ[0][i]), reelDe(l.champ[1][i]), reelDe(l.champ[2][i]),
+                                                reelDe(l.champ[3][i]));
 }
 
 void ecrirePromotion(Tampon& t, const Lignes& l, int i) {
-    ajouterf(t, "%d\t%d\n", entierDe(l.champ[0][i]), entierDe(l.champ[1][i]));
+    ajouter<"%d\t%d\n">(t, entierDe(l.champ[0][i]), entierDe(l.champ[1][i]));
 }
 
 // Référence, poids, volume, prix.
@@ -100,7 +98,7 @@ int ajouterArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPr
     int rang = tLogique;
     affichAjoutArticle(ref, poids, volume, prix, tRef, tLogique);
     if (rang >= tPhysique) {
-        erreur("Tableau plein !");
+        erreur<"Tableau plein !">();
         return -2;
     }
     tRef[rang] = ref;
@@ -114,7 +112,7 @@ int ajouterArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPr
 void supprimerArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique, ColInt& tRefReduc,
                       ColInt& tReduc, int& tLogReduc) {
     if (tLogique <= 0) {
-        erreur(ROUGE "ERREUR : Aucun article dans le magasin pour l'instant." FIN_COULEUR);
+        erreur<rouge("ERREUR : Aucun article dans le magasin pour l'instant.")>();
         return;
     }
     int ref = 0;
@@ -150,12 +148,12 @@ void modifierArticle(const ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFl
 
 void rechercheRefArticle(const ColInt& tRef, int ref, int& index, int tLogique) {
     index = trouver_index_article(ref, tRef, tLogique);
-    if (index < 0) erreur("\t Article non trouvé.\n");
+    if (index < 0) erreur<"\t Article non trouvé.\n">();
 }
 
 void ajouterClient(ColInt& tNumClient, ColFloat& tCagnotte, ColInt& tSus, int& tLogique) {
     if (tLogique >= CAPACITE) {
-        erreur(ROUGE "ERREUR : Tableau plein, impossible d'ajouter un client." FIN_COULEUR "\n");
+        erreur<rouge("ERREUR : Tableau plein, impossible d'ajouter un client.") + "\n">();
         return;
     }
     int numC = 0;
@@ -169,7 +167,7 @@ void ajouterClient(ColInt& tNumClient, ColFloat& tCagnotte, ColInt& tSus, int& t
 void suppressionReduc(ColInt& tRefReduc, ColInt& tReduc, int& tLogReduc, const ColInt& tRef, ColFloat& tPrix,
                       int tLogArticle) {
     if (tLogReduc <= 0) {
-        erreur(ROUGE "ERREUR : Aucune réduction à supprimer." FIN_COULEUR "\n");
+        erreur<rouge("ERREUR : Aucune réduction à supprimer.") + "\n">();
         return;
     }
     int indexReduc = -1;
@@ -184,10 +182,7 @@ void suppressionReduc(ColInt& tRefReduc, ColInt& tReduc, int& tLogReduc, const C
     if (indexPrix < 0) return;
     if (pourcentage >= 100) {
         // Le prix d'origine ne se déduit pas d'un prix réduit à zéro (ni au-delà, dans un fichier retouché).
-        ecriref(ROUGE
-                "ATTENTION : Le prix d'origine de l'article %d ne peut pas être retrouvé, modifiez-le "
-                "(choix 10)." FIN_COULEUR "\n",
-                ref);
+        ecrire<rouge("ATTENTION : Le prix d'origine de l'article %d ne peut pas être retrouvé, modifiez-le " "(choix 10).") + "\n">(ref);
         return;
     }
     tPrix[indexPrix] = retrouvePrix(tPrix[indexPrix], pourcentage);
@@ -240,20 +235,19 @@ int decodageMDP(char* mdpEnter, std::size_t longueur) {
 
 int enregistrerMotDePasse(char* mdp, std::size_t longueur, int decalage) {
     chiffrementCesar(mdp, longueur, decalage);
-    char octets[TAILLE_MDP + 16];
+    char octets[TAILLE_MDP + 64];  // le mot décalé, un blanc, le décalage, et la marge d'un nombre
     Tampon contenu{octets, sizeof octets};
-    ajouter(contenu, mdp, longueur);
-    ajouterf(contenu, " %d", decalage);
+    ajouter<"%s %d">(contenu, std::string_view(mdp, longueur), decalage);
     int e = remplacerFichierSecret(CHEMIN_MDP, octets, contenu.taille);
     explicit_bzero(octets, sizeof octets);
     if (e == 0) return 0;
-    erreur("Erreur lors de l'ouverture du fichier.\n");
+    erreur<"Erreur lors de l'ouverture du fichier.\n">();
     return -1;
 }
 
 int verifModifMDP(char* mdp, std::size_t longueur, const char* confirmMDP, std::size_t longueurConfirm, int decalage) {
     if (longueur != longueurConfirm || std::memcmp(mdp, confirmMDP, longueur) != 0) {
-        erreur("\tLes mot de passe ne sont pas identiques !\n");
+        erreur<"\tLes mot de passe ne sont pas identiques !\n">();
         return -1;
     }
     return enregistrerMotDePasse(mdp, longueur, decalage);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "app/core_logic/boutique.hpp"
 #include "app/core_logic/client.hpp"
@@ -13,8 +14,6 @@
 #include "app/sortie.hpp"
 
 namespace {
-
-inline double d(float x) { return static_cast<double>(x); }
 
 // Le budget de la session, au float le plus proche (l'infini au-delà).
 float budgetFloat(double budget) {
@@ -27,48 +26,52 @@ int lireOuiNon() {
     int choix = 0;
     while (!lireInt(choix) || (choix != 0 && choix != 1)) {
         viderLigne();
-        erreur(ROUGE "ERREUR : Veuillez entrer 1 pour Oui ou 0 pour Non :" FIN_COULEUR " ");
+        erreur<rouge("ERREUR : Veuillez entrer 1 pour Oui ou 0 pour Non :") + " ">();
     }
     return choix;
 }
 
 float lireMontantDeduction() {
-    ecrire("Entrez le montant à déduire de votre cagnotte : ");
+    ecrire<"Entrez le montant à déduire de votre cagnotte : ">();
     float montant = 0;
     verifFloat(montant);
     return montant;
-}
-
-// Ajoute au texte un avertissement, le dépassement écrit avec deux décimales.
-// Un avertissement tient toujours en 100 octets ; le texte, lui, grandit sans limite.
-void ajouterAvertissement(std::string& texte, const char* format, float depassement) {
-    char octets[100];
-    Tampon message{octets, sizeof octets};
-    ajouterf(message, format, d(depassement));
-    texte.append(octets, message.taille);
 }
 
 // Ajoute au texte un avertissement par limite dépassée : charge, volume, budget.
 void ajouterAvertissements(std::string& texte, float poidsTotal, float volumeTotal, float montantTotal,
                            float volumeCoffre, float chargeMaximale, float budget) {
     if (poidsTotal > chargeMaximale)
-        ajouterAvertissement(texte, "Dépassement de la charge autorisée de %.2f kg.\n", poidsTotal - chargeMaximale);
+        ajouter<"Dépassement de la charge autorisée de %.2f kg.\n">(texte, poidsTotal - chargeMaximale);
     if (volumeTotal > volumeCoffre)
-        ajouterAvertissement(texte, "Dépassement du volume autorisé de %.2f litres.\n", volumeTotal - volumeCoffre);
+        ajouter<"Dépassement du volume autorisé de %.2f litres.\n">(texte, volumeTotal - volumeCoffre);
     if (budget > 0 && montantTotal > budget)
-        ajouterAvertissement(texte, "Dépassement du budget autorisé de %.2f euros.\n", montantTotal - budget);
+        ajouter<"Dépassement du budget autorisé de %.2f euros.\n">(texte, montantTotal - budget);
 }
 
 // Seules les cagnottes sont sauvées ; un échec est dit avant l'au revoir.
 void quitterClient(const TablesClient& tables) {
-    if (!sauverTablesClient(tables)) erreur(ROUGE "ERREUR : Sauvegarde des clients non effectuée." FIN_COULEUR "\n");
-    ecrire("Au revoir !\n");
+    if (!sauverTablesClient(tables)) erreur<rouge("ERREUR : Sauvegarde des clients non effectuée.") + "\n">();
+    ecrire<"Au revoir !\n">();
 }
 
 float cagnotteDe(int numClient, const ColInt& tNumClient, const ColFloat& tCagnotte, int tLogClient) {
     int rang = trouver_index_client(numClient, tNumClient, tLogClient);
     return rang < 0 ? 0.0f : tCagnotte[rang];
 }
+
+// Le menu entier, tel qu'il s'affiche, et son invite : un seul bloc constant.
+constexpr auto MENU_CLIENT = BONJOUR + BORD_MENU +
+                             "|| Que voulez-vous faire ?\t\t\t\t\t||\n"
+                             "||\t1 : Afficher le récapitulatif du panier.\t \t||\n"
+                             "||\t2 : Afficher les articles disponibles.\t\t\t||\n"
+                             "||\t3 : Ajouter un article au panier.   \t\t\t||\n"
+                             "||\t4 : Supprimer un article du panier. \t\t\t||\n"
+                             "||\t5 : Modifier la quantité d'un article du panier. \t||\n"
+                             "||\t6 : Réinitialiser le panier.\t\t\t\t||\n"
+                             "||\t7 : Passer au payement.\t\t\t\t\t||\n"
+                             "||\t9 : Quitter.\t\t\t\t\t\t||\n" +
+                             BORD_MENU + "Vous choisissez: ";
 
 }  // namespace
 
@@ -83,7 +86,7 @@ void global_client() {
                               {tNumClient, tCagnotte, tSus, tLogClient, instClients}};
     chargerTablesClient(tables);
     if (tLogClient == 0) {
-        erreur(ROUGE "ERREUR : Aucun client enregistré, impossible d'ouvrir une session." FIN_COULEUR "\n");
+        erreur<rouge("ERREUR : Aucun client enregistré, impossible d'ouvrir une session.") + "\n">();
         return;
     }
     int numClient = 0;
@@ -132,50 +135,35 @@ void global_client() {
 
 void configurer_session_client(const ColInt& tNumClient, int tLogClient, double& budget, float& volumeCoffre,
                                float& chargeMaximale, int& numClient) {
-    ecrire("Veuillez saisir votre numéro de client : ");
+    ecrire<"Veuillez saisir votre numéro de client : ">();
     verifInt(numClient);
     while (trouver_index_client(numClient, tNumClient, tLogClient) < 0) {
-        erreur(ROUGE "ERREUR : Veuillez entrer un numéro de client valide :" FIN_COULEUR " ");
+        erreur<rouge("ERREUR : Veuillez entrer un numéro de client valide :") + " ">();
         verifInt(numClient);
     }
-    ecrire("Voulez-vous définir un budget à ne pas dépasser ? (1 pour Oui, 0 pour Non) : ");
+    ecrire<"Voulez-vous définir un budget à ne pas dépasser ? (1 pour Oui, 0 pour Non) : ">();
     if (lireOuiNon() == 1) {
-        ecrire("Entrez le budget à ne pas dépasser : ");
+        ecrire<"Entrez le budget à ne pas dépasser : ">();
         double montant = 0;
         while (!lireDouble(montant) || !(montant > 0)) {
             viderLigne();
-            erreur(ROUGE "ERREUR : Veuillez entrer un budget valide (nombre positif) :" FIN_COULEUR " ");
+            erreur<rouge("ERREUR : Veuillez entrer un budget valide (nombre positif) :") + " ">();
         }
         budget = montant;
     }
-    ecrire("Veuillez saisir la taille disponible du véhicule (en litres) : ");
+    ecrire<"Veuillez saisir la taille disponible du véhicule (en litres) : ">();
     verifFloat(volumeCoffre);
-    ecrire("Veuillez saisir la charge maximale autorisée (en kg) : ");
+    ecrire<"Veuillez saisir la charge maximale autorisée (en kg) : ">();
     verifFloat(chargeMaximale);
 }
 
-void affiche_client() {
-    ecrire(
-        "\n+-------------+\n|| Bonjour ! ||\n+-------------+\n\n"
-        "+----------------------------------------------------------------+\n"
-        "|| Que voulez-vous faire ?\t\t\t\t\t||\n"
-        "||\t1 : Afficher le récapitulatif du panier.\t \t||\n"
-        "||\t2 : Afficher les articles disponibles.\t\t\t||\n"
-        "||\t3 : Ajouter un article au panier.   \t\t\t||\n"
-        "||\t4 : Supprimer un article du panier. \t\t\t||\n"
-        "||\t5 : Modifier la quantité d'un article du panier. \t||\n"
-        "||\t6 : Réinitialiser le panier.\t\t\t\t||\n"
-        "||\t7 : Passer au payement.\t\t\t\t\t||\n"
-        "||\t9 : Quitter.\t\t\t\t\t\t||\n"
-        "+----------------------------------------------------------------+\n");
-}
+void affiche_client() { ecrire<MENU_CLIENT>(); }
 
 void menu_client(int& choix) {
     affiche_client();
-    ecrire("Vous choisissez: ");
     while (!lireInt(choix) || choix < 0 || choix > 9 || choix == 8) {
         viderLigne();
-        erreur(ROUGE "ERREUR : Veuillez entrer un choix valide :" FIN_COULEUR " ");
+        erreur<rouge("ERREUR : Veuillez entrer un choix valide :") + " ">();
     }
 }
 
@@ -184,22 +172,22 @@ void ajouter_article_au_panier(int numClient, const ColInt& tRef, const ColFloat
                                int tLogArticle, int tLogClient, float volumeCoffre, float chargeMaximale,
                                ColInt& tPanier, ColInt& tQuantite, int& tLogPanier, float budget) {
     if (tLogArticle <= 0) {
-        erreur(ROUGE "ERREUR : Aucun article dans le magasin pour l'instant." FIN_COULEUR "\n");
+        erreur<rouge("ERREUR : Aucun article dans le magasin pour l'instant.") + "\n">();
         return;
     }
     if (tLogPanier >= CAPACITE) {
-        erreur(ROUGE "ERREUR : Le panier est plein." FIN_COULEUR "\n");
+        erreur<rouge("ERREUR : Le panier est plein.") + "\n">();
         return;
     }
-    ecrire("Entrez la référence de l'article : ");
+    ecrire<"Entrez la référence de l'article : ">();
     int reference = 0;
     verifInt(reference);
     int article;
     while ((article = trouver_index_article(reference, tRef, tLogArticle)) < 0) {
-        erreur(ROUGE "ERREUR : Article non trouvé. Veuillez entrer une référence valide :" FIN_COULEUR " ");
+        erreur<rouge("ERREUR : Article non trouvé. Veuillez entrer une référence valide :") + " ">();
         verifInt(reference);
     }
-    ecrire("Entrez la quantité : ");
+    ecrire<"Entrez la quantité : ">();
     int quantite = 0;
     verifInt(quantite);
     float montantTotal = static_cast<float>(quantite) * tPrixUnitaire[article];
@@ -208,9 +196,9 @@ void ajouter_article_au_panier(int numClient, const ColInt& tRef, const ColFloat
     tPanier[tLogPanier] = reference;
     tQuantite[tLogPanier] = quantite;
     ++tLogPanier;
-    ecrire("Contenu du panier : ");
-    for (int i = 0; i < tLogPanier; ++i) ecriref("%d ", tPanier[i]);
-    ecrire("\n");
+    ecrire<"Contenu du panier : ">();
+    for (int i = 0; i < tLogPanier; ++i) ecrire<"%d ">(tPanier[i]);
+    ecrire<"\n">();
     affiche_recap_panier(tPanier, tLogPanier, tRef, tPoids, tVol, tPrixUnitaire, tQuantite, tCagnotte, numClient,
                          tNumClient, tLogClient, volumeCoffre, chargeMaximale, budget);
 }
@@ -220,8 +208,7 @@ static int lireLignePanier(const ColInt& tPanier, int tLogPanier, int& reference
     verifInt(reference);
     int ligne;
     while ((ligne = trouver_index_article(reference, tPanier, tLogPanier)) < 0) {
-        erreur(ROUGE "ERREUR : Article non trouvé dans le panier. Veuillez entrer une référence valide :" FIN_COULEUR
-                     " ");
+        erreur<rouge("ERREUR : Article non trouvé dans le panier. Veuillez entrer une référence valide :") + " ">();
         verifInt(reference);
     }
     return ligne;
@@ -231,28 +218,28 @@ void supprimer_article_du_panier(ColInt& tPanier, ColInt& tQuantite, int& tLogPa
                                  int numClient, const ColInt& tNumClient, int tLogClient, const ColInt& tRef,
                                  const ColFloat& tPrixUnitaire) {
     if (tLogPanier <= 0) {
-        erreur(ROUGE "ERREUR : Le panier est vide." FIN_COULEUR "\n");
+        erreur<rouge("ERREUR : Le panier est vide.") + "\n">();
         return;
     }
-    ecrire("Entrez la référence de l'article à supprimer : ");
+    ecrire<"Entrez la référence de l'article à supprimer : ">();
     int reference = 0;
     lireLignePanier(tPanier, tLogPanier, reference);
     supprimer_article(tPanier, tQuantite, tLogPanier, reference, numClient, tNumClient, tLogClient, tRef, tPrixUnitaire,
                       tCagnotte);
-    ecrire(VERT "Article supprimé du panier avec succès." FIN_COULEUR "\n");
+    ecrire<vert("Article supprimé du panier avec succès.") + "\n">();
 }
 
 void modifier_quantite_article_panier(ColInt& tPanier, ColInt& tQuantite, int& tLogPanier, ColFloat& tCagnotte,
                                       int numClient, const ColFloat& tPrixUnitaire, const ColInt& tRef, int tLogClient,
                                       const ColInt& tNumClient) {
     if (tLogPanier <= 0) {
-        erreur(ROUGE "ERREUR : Le panier est vide." FIN_COULEUR "\n");
+        erreur<rouge("ERREUR : Le panier est vide.") + "\n">();
         return;
     }
-    ecrire("Entrez la référence de l'article : ");
+    ecrire<"Entrez la référence de l'article : ">();
     int reference = 0;
     int ligne = lireLignePanier(tPanier, tLogPanier, reference);
-    ecrire("Entrez la quantité : ");
+    ecrire<"Entrez la quantité : ">();
     int quantite = 0;
     verifInt(quantite);
     int article = trouver_index_article(reference, tRef, CAPACITE);
@@ -263,7 +250,7 @@ void modifier_quantite_article_panier(ColInt& tPanier, ColInt& tQuantite, int& t
         tCagnotte[client] = debiterCagnotte(tCagnotte[client], montant);
     }
     tQuantite[ligne] = quantite;
-    ecrire(VERT "Quantité modifiée avec succès." FIN_COULEUR "\n");
+    ecrire<vert("Quantité modifiée avec succès.") + "\n">();
 }
 
 void reinitialiser_panier(ColInt& tPanier, ColInt& tQuantite, int& tLogPanier, ColFloat& tCagnotte, int numClient,
@@ -271,15 +258,15 @@ void reinitialiser_panier(ColInt& tPanier, ColInt& tQuantite, int& tLogPanier, C
     while (tLogPanier > 0)
         supprimer_article(tPanier, tQuantite, tLogPanier, tPanier[0], numClient, tNumClient, tLogClient, tRef,
                           tPrixUnitaire, tCagnotte);
-    ecrire(VERT "Le panier a été réinitialisé avec succès." FIN_COULEUR "\n");
+    ecrire<vert("Le panier a été réinitialisé avec succès.") + "\n">();
 }
 
 void affiche_recap_panier(const ColInt& tPanier, int tLogPanier, const ColInt& tRef, const ColFloat& tPoid,
                           const ColFloat& tVol, const ColFloat& tPrixUnitaire, const ColInt& tQuantite,
                           const ColFloat& tCagnotte, int numClient, const ColInt& tNumClient, int tLogClient,
                           float volumeCoffre, float chargeMaximale, float budget) {
-    ecrire("Récap :\n");
-    ecrire("Réf   Qté   Poids   Vol     PrixU   PoidsTot   VolTot   PrixTot\n");
+    ecrire<"Récap :\n">();
+    ecrire<"Réf   Qté   Poids   Vol     PrixU   PoidsTot   VolTot   PrixTot\n">();
     float poidsTotal = 0, volumeTotal = 0, montantTotal = 0;
     for (int i = 0; i < tLogPanier; ++i) {
         int article = trouver_index_article(tPanier[i], tRef, CAPACITE);
@@ -288,21 +275,20 @@ void affiche_recap_panier(const ColInt& tPanier, int tLogPanier, const ColInt& t
         float poids = quantite * tPoid[article];
         float volume = quantite * tVol[article];
         float montant = quantite * tPrixUnitaire[article];
-        ecriref("%d\t %d\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\n", tPanier[i], tQuantite[i], d(tPoid[article]),
-                d(tVol[article]), d(tPrixUnitaire[article]), d(poids), d(volume), d(montant));
+        ecrire<"%d\t %d\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\n">(tPanier[i], tQuantite[i], tPoid[article], tVol[article], tPrixUnitaire[article], poids, volume, montant);
         poidsTotal += poids;
         volumeTotal += volume;
         montantTotal += montant;
     }
     std::string attention;
     ajouterAvertissements(attention, poidsTotal, volumeTotal, montantTotal, volumeCoffre, chargeMaximale, budget);
-    ecriref("Prix total à payer: %.2f euros\n", d(montantTotal));
-    ecriref("Cagnotte totale : %.2f euros\n", d(cagnotteDe(numClient, tNumClient, tCagnotte, tLogClient)));
-    ecriref("Volume utilise : %.2f litres\n", d(volumeTotal));
-    ecriref("Charge Actuelle: %.2f kg\n", d(poidsTotal));
+    ecrire<"Prix total à payer: %.2f euros\n">(montantTotal);
+    ecrire<"Cagnotte totale : %.2f euros\n">(cagnotteDe(numClient, tNumClient, tCagnotte, tLogClient));
+    ecrire<"Volume utilise : %.2f litres\n">(volumeTotal);
+    ecrire<"Charge Actuelle: %.2f kg\n">(poidsTotal);
     if (!attention.empty()) {
-        ecrire("Attention : \n");
-        ecrire(attention.c_str());
+        ecrire<"Attention : \n">();
+        ecrire<"%s">(std::string_view(attention));
     }
 }
 
@@ -325,82 +311,75 @@ void payer(const ColInt& tPanier, int tLogPanier, const ColInt& tRef, const ColF
     if (clientIndex < 0) return;  // impossible en session : le client a été identifié
     bool horsBudget = budget > 0 && montantTotal > budget;
 
-    ecriref("Prix total à payer: %.2f euros\n", d(montantTotal));
-    if (budget > 0) ecriref("Budget : %.2f euros\n", d(budget));
-    ecriref("Volume utilise : %.2f litres\n", d(volumeTotal));
-    ecriref("Charge Actuelle: %.2f kg\n", d(poidsTotal));
+    ecrire<"Prix total à payer: %.2f euros\n">(montantTotal);
+    if (budget > 0) ecrire<"Budget : %.2f euros\n">(budget);
+    ecrire<"Volume utilise : %.2f litres\n">(volumeTotal);
+    ecrire<"Charge Actuelle: %.2f kg\n">(poidsTotal);
 
     if (poidsTotal > chargeMaximale || volumeTotal > volumeCoffre) {
-        ecriref("Attention : %s", attention.c_str());
-        ecrire(
-            "Vous ne pourrez pas payer. De plus vous ne pourrez pas utiliser votre cagnotte car votre coffre est "
-            "plein.\n");
-        ecrire("Voulez vous revenir en arrière pour modifier votre panier ? (1 pour Oui, 0 pour Non) : ");
-        if (lireOuiNon() == 0) ecrire("Payement non effectué.\n");
+        ecrire<"Attention : %s">(std::string_view(attention));
+        ecrire<"Vous ne pourrez pas payer. De plus vous ne pourrez pas utiliser votre cagnotte car votre coffre est " "plein.\n">();
+        ecrire<"Voulez vous revenir en arrière pour modifier votre panier ? (1 pour Oui, 0 pour Non) : ">();
+        if (lireOuiNon() == 0) ecrire<"Payement non effectué.\n">();
         return;
     }
     if (tSus[clientIndex] == 1) {
         if (horsBudget) {
-            ecriref("Attention : %s", attention.c_str());
-            ecrire(
-                "Vous ne pourrez pas payer. De plus vous ne pourrez pas utiliser votre cagnotte car votre carte est "
-                "suspendu.\n");
-            ecrire("Payement non effectué.\n");
+            ecrire<"Attention : %s">(std::string_view(attention));
+            ecrire<"Vous ne pourrez pas payer. De plus vous ne pourrez pas utiliser votre cagnotte car votre carte est " "suspendu.\n">();
+            ecrire<"Payement non effectué.\n">();
         } else {
-            ecrire("Vous ne pourrez pas utiliser votre cagnotte car votre carte est suspendu.\n");
-            ecrire("Payement effectué.\n");
+            ecrire<"Vous ne pourrez pas utiliser votre cagnotte car votre carte est suspendu.\n">();
+            ecrire<"Payement effectué.\n">();
         }
         return;
     }
-    if (tSus[clientIndex] == 0) ecriref("Cagnotte totale : %.2f euros\n", d(tCagnotte[clientIndex]));
+    if (tSus[clientIndex] == 0) ecrire<"Cagnotte totale : %.2f euros\n">(tCagnotte[clientIndex]);
 
     if (!horsBudget) {
-        ecrire("Voulez-vous déduire de votre cagnotte avant de quitter ? (1 pour Oui, 0 pour Non) : ");
+        ecrire<"Voulez-vous déduire de votre cagnotte avant de quitter ? (1 pour Oui, 0 pour Non) : ">();
         if (lireOuiNon() == 1) deduire_cagnotte(numClient, lireMontantDeduction(), tNumClient, tCagnotte, tLogClient);
-        ecrire("Payement effectué.\n");
+        ecrire<"Payement effectué.\n">();
         return;
     }
     float exces = montantTotal - budget;
     if (exces > tCagnotte[clientIndex]) {
-        ecriref("Attention : %s", attention.c_str());
-        ecrire(
-            "Vous ne pourrez pas payer. De plus vous n'avez pas assez dans votre cagnotte pour la déduire et "
-            "payer\n");
-        ecrire("Payement non effectué.\n");
+        ecrire<"Attention : %s">(std::string_view(attention));
+        ecrire<"Vous ne pourrez pas payer. De plus vous n'avez pas assez dans votre cagnotte pour la déduire et " "payer\n">();
+        ecrire<"Payement non effectué.\n">();
         return;
     }
-    ecriref("Attention : %s", attention.c_str());
-    ecrire("Vous ne pourrez pas payer, mais vous avez suffisamment dans votre cagnotte pour déduire le prix.\n");
-    ecrire("Voulez-vous déduire de votre cagnotte avant de quitter ? (1 pour Oui, 0 pour Non) : ");
+    ecrire<"Attention : %s">(std::string_view(attention));
+    ecrire<"Vous ne pourrez pas payer, mais vous avez suffisamment dans votre cagnotte pour déduire le prix.\n">();
+    ecrire<"Voulez-vous déduire de votre cagnotte avant de quitter ? (1 pour Oui, 0 pour Non) : ">();
     if (lireOuiNon() == 0) {
-        ecrire("Payement non effectué.\n");
+        ecrire<"Payement non effectué.\n">();
         return;
     }
     float montantDeduction = lireMontantDeduction();
     while (exces > montantDeduction) {
-        erreur(ROUGE "ERREUR : Vous devez déduire suffisamment pour payer l'intégralité du montant dû." FIN_COULEUR
-                     "\n");
-        ecriref("Montant minimum à déduire pour payer : %.2f\n", d(exces));
+        erreur<rouge("ERREUR : Vous devez déduire suffisamment pour payer l'intégralité du montant dû.") + "\n">();
+        ecrire<"Montant minimum à déduire pour payer : %.2f\n">(exces);
         montantDeduction = lireMontantDeduction();
     }
     if (deduire_cagnotte(numClient, montantDeduction, tNumClient, tCagnotte, tLogClient) == 0)
-        ecrire("Payement effectué.\n");
+        ecrire<"Payement effectué.\n">();
     else
-        ecrire("Payement non effectué.\n");
+        ecrire<"Payement non effectué.\n">();
 }
 
 int deduire_cagnotte(int numClient, float montant, const ColInt& tNumClient, ColFloat& tCagnotte, int tLogClient) {
     int rang = trouver_index_client(numClient, tNumClient, tLogClient);
     if (rang < 0) {
-        erreur(ROUGE "ERREUR : Client non trouvé. Impossible de déduire la cagnotte." FIN_COULEUR "\n ");
+        erreur<rouge("ERREUR : Client non trouvé. Impossible de déduire la cagnotte.") + "\n ">();
         return -1;
     }
     if (montant > tCagnotte[rang]) {
-        erreur(ROUGE "ERREUR : Cagnotte insuffisante. Impossible de déduire la cagnotte." FIN_COULEUR "\n ");
+        erreur<rouge("ERREUR : Cagnotte insuffisante. Impossible de déduire la cagnotte.") + "\n ">();
         return -2;
     }
     tCagnotte[rang] = tCagnotte[rang] - montant;
-    ecrire(VERT "Montant déduit de la cagnotte avec succès." FIN_COULEUR "\n");
-    ecriref("Il vous reste %.2f euros dans votre cagnotte.\n", d(tCagnotte[rang]));
+    ecrire<vert("Montant déduit de la cagnotte avec succès.") + "\n">();
+    ecrire<"Il vous reste %.2f euros dans votre cagnotte.\n">(tCagnotte[rang]);
     return 0;
 }

@@ -6,6 +6,7 @@
 void global_client();
 void configurer_session_client(const ColInt& tNumClient, int tLogClient, double& budget, float& volumeCoffre,
                                float& chargeMaximale, int& numClient);
+// Le menu entier et son invite, d'un seul bloc.
 void affiche_client();
 void menu_client(int& choix);
 

@@ -1,6 +1,7 @@
 #include "app/interface/interface_resp.hpp"
 
 #include <cstring>
+#include <string_view>
 
 #include "app/core_logic/boutique.hpp"
 #include "app/core_logic/responsable.hpp"
@@ -9,13 +10,11 @@
 
 namespace {
 
-inline double d(float x) { return static_cast<double>(x); }
-
 // Réponse 1 (oui) ou 0 (non), redemandée sans limite.
 int lireOuiNonClient() {
     int choix;
     while (!lireInt(choix) || choix < 0 || choix > 1) {
-        erreur(ROUGE "ERREUR : Veuillez entrer un choix valide ! : " FIN_COULEUR);
+        erreur<rouge("ERREUR : Veuillez entrer un choix valide ! : ")>();
         viderLigne();
     }
     return choix;
@@ -27,9 +26,9 @@ int lireClientExistant(const ColInt& tNumClient, int tLogique, int& numC, bool r
     int rang;
     while ((rang = trouver_index_client(numC, tNumClient, tLogique)) < 0) {
         if (rappelerNumero)
-            erreurf(ROUGE "ERREUR : Client %d non trouvé. Veuillez entrer un numéro valide :" FIN_COULEUR " ", numC);
+            erreur<rouge("ERREUR : Client %d non trouvé. Veuillez entrer un numéro valide :") + " ">(numC);
         else
-            erreur(ROUGE "ERREUR : Client non trouvé. Veuillez entrer un numéro valide :" FIN_COULEUR " ");
+            erreur<rouge("ERREUR : Client non trouvé. Veuillez entrer un numéro valide :") + " ">();
         verifInt(numC);
     }
     return rang;
@@ -43,11 +42,11 @@ bool articlePromouvable(const ColInt& tRef, int tLogArticle, const ColInt& tRefR
 }
 
 // La ligne de fin d'une sauvegarde : sur la sortie si elle a eu lieu, en erreur sinon.
-void direSauvegarde(bool faite, const char* table) {
+void direSauvegarde(bool faite, std::string_view table) {
     if (faite)
-        ecriref("Sauvegarde des %s effectuée.\n", table);
+        ecrire<"Sauvegarde des %s effectuée.\n">(table);
     else
-        erreurf(ROUGE "ERREUR : Sauvegarde des %s non effectuée." FIN_COULEUR "\n", table);
+        erreur<rouge("ERREUR : Sauvegarde des %s non effectuée.") + "\n">(table);
 }
 
 // Les trois tables sauvées ensemble, puis les lignes de fin, dans l'ordre des tables.
@@ -56,89 +55,69 @@ void quitterResp(const TablesResp& tables) {
     direSauvegarde(faites.articles, "articles");
     direSauvegarde(faites.clients, "clients");
     direSauvegarde(faites.reductions, "réductions");
-    ecrire("Au revoir !\n");
+    ecrire<"Au revoir !\n">();
 }
 
-const char* const LIGNE_MENU = "+----------------------------------------------------------------+\n";
-const char* const ESPACE_MENU = "||\t\t\t\t\t\t\t\t||\n";
+// Le menu entier, tel qu'il s'affiche, et son invite : un seul bloc constant.
+constexpr Format ESPACE_MENU("||\t\t\t\t\t\t\t\t||\n");
+constexpr auto MENU_RESP = BONJOUR + BORD_MENU +
+                           "|| Que voulez-vous faire ?\t\t\t\t\t||\n"
+                           "|| \t\t - Clients -\t\t\t\t\t||\n" +
+                           ESPACE_MENU +
+                           "||\t1 : Afficher un client\t\t\t\t\t||\n"
+                           "||\t2 : Afficher les clients\t\t\t\t||\n"
+                           "||\t3 : Ajouter un client\t\t\t\t\t||\n"
+                           "||\t4 : Supprimer un client\t\t\t\t\t||\n"
+                           "||\t5 : Modifier le statut du client\t\t\t||\n" +
+                           ESPACE_MENU + "|| \t\t - Articles -\t\t\t\t\t||\n" + ESPACE_MENU +
+                           "||\t6 : Afficher un article\t\t\t\t\t||\n"
+                           "||\t7 : Afficher les articles\t\t\t\t||\n"
+                           "||\t8 : Ajouter un article\t\t\t\t\t||\n"
+                           "||\t9 : Supprimer un article\t\t\t\t||\n"
+                           "||\t10 : Modifier un article\t\t\t\t||\n" +
+                           ESPACE_MENU + "|| \t\t - Réductions -\t\t\t\t\t||\n" + ESPACE_MENU +
+                           "||\t11 : Ajouter réduction\t\t\t\t\t||\n"
+                           "||\t12 : Supprimer réduction\t\t\t\t||\n" +
+                           ESPACE_MENU + "|| \t\t - Autres -\t\t\t\t\t||\n" + ESPACE_MENU +
+                           "||\t13 : Modifier le mot de passe\t\t\t\t||\n"
+                           "||\t14 : Quittez.\t\t\t\t\t\t||\n" +
+                           BORD_MENU + "Vous choisissez: ";
 
 }  // namespace
 
 void affichArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
                     int tLogique) {
-    ecrire("\t Liste des articles\n\n");
-    ecrire("\t Ref\t\t Poids\t\t Volume\t\t Prix\n");
+    ecrire<"\t Liste des articles\n\n\t Ref\t\t Poids\t\t Volume\t\t Prix\n">();
     for (int i = 0; i < tLogique; ++i)
-        ecriref("\t %d\t\t  %.2f\t\t  %.2f\t\t  %.2f\n\n", tRef[i], d(tPoids[i]), d(tVol[i]), d(tPrix[i]));
+        ecrire<"\t %d\t\t  %.2f\t\t  %.2f\t\t  %.2f\n\n">(tRef[i], tPoids[i], tVol[i], tPrix[i]);
 }
 
 int affichageConnexion() {
-    ecrire("Entrer le mot de passe responsable : ");
+    ecrire<"Entrer le mot de passe responsable : ">();
     char mdpEnter[TAILLE_MDP + 1];
     std::size_t longueur = 0;
     lireLigneSecrete(mdpEnter, TAILLE_MDP, longueur);
     int verif = decodageMDP(mdpEnter, longueur);
     explicit_bzero(mdpEnter, sizeof mdpEnter);
     if (verif == 0) {
-        ecrire(
-            "+--------------------------------------------+\n"
-            "|| Mot de passe correct, bienvenue patron ! ||\n"
-            "+--------------------------------------------+\n");
+        ecrire<"+--------------------------------------------+\n" "|| Mot de passe correct, bienvenue patron ! ||\n" "+--------------------------------------------+\n">();
         return 0;
     }
     if (verif == -1) {
-        ecrire("\t Problème ouverture fichier !\n");
+        ecrire<"\t Problème ouverture fichier !\n">();
         return -1;
     }
-    ecrire(
-        "+--------------------------------------------------+\n"
-        "|| \tMot de passe incorrect, Au revoir ! \t||\n"
-        "+--------------------------------------------------+\n");
+    ecrire<"+--------------------------------------------------+\n" "|| \tMot de passe incorrect, Au revoir ! \t||\n" "+--------------------------------------------------+\n">();
     return -2;
 }
 
-void affiche_resp() {
-    ecrire("\n+-------------+\n|| Bonjour ! ||\n+-------------+\n\n");
-    ecrire(LIGNE_MENU);
-    ecrire("|| Que voulez-vous faire ?\t\t\t\t\t||\n");
-    ecrire("|| \t\t - Clients -\t\t\t\t\t||\n");
-    ecrire(ESPACE_MENU);
-    ecrire(
-        "||\t1 : Afficher un client\t\t\t\t\t||\n"
-        "||\t2 : Afficher les clients\t\t\t\t||\n"
-        "||\t3 : Ajouter un client\t\t\t\t\t||\n"
-        "||\t4 : Supprimer un client\t\t\t\t\t||\n"
-        "||\t5 : Modifier le statut du client\t\t\t||\n");
-    ecrire(ESPACE_MENU);
-    ecrire("|| \t\t - Articles -\t\t\t\t\t||\n");
-    ecrire(ESPACE_MENU);
-    ecrire(
-        "||\t6 : Afficher un article\t\t\t\t\t||\n"
-        "||\t7 : Afficher les articles\t\t\t\t||\n"
-        "||\t8 : Ajouter un article\t\t\t\t\t||\n"
-        "||\t9 : Supprimer un article\t\t\t\t||\n"
-        "||\t10 : Modifier un article\t\t\t\t||\n");
-    ecrire(ESPACE_MENU);
-    ecrire("|| \t\t - Réductions -\t\t\t\t\t||\n");
-    ecrire(ESPACE_MENU);
-    ecrire(
-        "||\t11 : Ajouter réduction\t\t\t\t\t||\n"
-        "||\t12 : Supprimer réduction\t\t\t\t||\n");
-    ecrire(ESPACE_MENU);
-    ecrire("|| \t\t - Autres -\t\t\t\t\t||\n");
-    ecrire(ESPACE_MENU);
-    ecrire(
-        "||\t13 : Modifier le mot de passe\t\t\t\t||\n"
-        "||\t14 : Quittez.\t\t\t\t\t\t||\n");
-    ecrire(LIGNE_MENU);
-}
+void affiche_resp() { ecrire<MENU_RESP>(); }
 
 void menu_resp(int& choix) {
     affiche_resp();
-    ecrire("Vous choisissez: ");
     while (!lireInt(choix) || choix < 0 || choix > 14) {
         viderLigne();
-        ecrire("Veuillez entrer un choix valide : ");
+        ecrire<"Veuillez entrer un choix valide : ">();
     }
 }
 
@@ -161,7 +140,7 @@ void global_resp() {
     for (;;) {
         menu_resp(choix);
         switch (choix) {
-            case 0: ecrire("Veuillez entrer un choix valide ! \n"); break;
+            case 0: ecrire<"Veuillez entrer un choix valide ! \n">(); break;
             case 1: affichUnClient(tNumClient, tCagnotte, tSus, tLogClient); break;
             case 2: affichClients(tNumClient, tCagnotte, tSus, tLogClient); break;
             case 3: ajouterClient(tNumClient, tCagnotte, tSus, tLogClient); break;
@@ -181,45 +160,45 @@ void global_resp() {
 }
 
 void affichUnClient(const ColInt& tNumClient, const ColFloat& tCagnotte, const ColInt& tSus, int tLogique) {
-    ecrire("Veuillez entrer le numéro du client à rechercher : ");
+    ecrire<"Veuillez entrer le numéro du client à rechercher : ">();
     int numC = 0;
     verifInt(numC);
     int rang = trouver_index_client(numC, tNumClient, tLogique);
     if (rang < 0) {
-        ecrire("\t Client introuvable\n");
+        ecrire<"\t Client introuvable\n">();
         return;
     }
-    ecrire("\t NumClient\t Cagnotte\t Etat\n");
-    ecriref("\t %d\t\t %.2f\t\t %d\n\n", tNumClient[rang], d(tCagnotte[rang]), tSus[rang]);
+    ecrire<"\t NumClient\t Cagnotte\t Etat\n">();
+    ecrire<"\t %d\t\t %.2f\t\t %d\n\n">(tNumClient[rang], tCagnotte[rang], tSus[rang]);
 }
 
 void affichClients(const ColInt& tNumClient, const ColFloat& tCagnotte, const ColInt& tSus, int tLogique) {
-    ecrire("\t Liste des clients\n");
-    ecrire("\t NumClient\t Cagnotte\t Etat\n");
-    for (int i = 0; i < tLogique; ++i) ecriref("\t %d\t\t %.2f\t\t %d\n\n", tNumClient[i], d(tCagnotte[i]), tSus[i]);
-    ecrire("\t Fin de la liste !\n");
+    ecrire<"\t Liste des clients\n">();
+    ecrire<"\t NumClient\t Cagnotte\t Etat\n">();
+    for (int i = 0; i < tLogique; ++i) ecrire<"\t %d\t\t %.2f\t\t %d\n\n">(tNumClient[i], tCagnotte[i], tSus[i]);
+    ecrire<"\t Fin de la liste !\n">();
 }
 
 void affichAjoutClient(const ColInt& tNumClient, int tLogique, int& numC) {
-    ecrire("Veuillez entrer le numéro du nouveau client : ");
+    ecrire<"Veuillez entrer le numéro du nouveau client : ">();
     verifInt(numC);
     while (trouver_index_client(numC, tNumClient, tLogique) >= 0) {
-        erreur(ROUGE "ERREUR : Client déjà existant. Veuillez entrer un numéro valide :" FIN_COULEUR " ");
+        erreur<rouge("ERREUR : Client déjà existant. Veuillez entrer un numéro valide :") + " ">();
         verifInt(numC);
     }
 }
 
 void suppressionClient(ColInt& tNumClient, ColFloat& tCagnotte, ColInt& tSus, int& tLogique) {
     if (tLogique <= 0) {
-        erreur(ROUGE "ERREUR : Aucun client enregistré pour l'instant." FIN_COULEUR "\n");
+        erreur<rouge("ERREUR : Aucun client enregistré pour l'instant.") + "\n">();
         return;
     }
-    ecrire("Entrez le numéro du client : ");
+    ecrire<"Entrez le numéro du client : ">();
     int numC = 0;
     int rang = lireClientExistant(tNumClient, tLogique, numC, true);
-    ecrire("Êtes-vous sur de vouloir supprimer ce client ? ( Oui = 1 / Non = 0 ) : ");
+    ecrire<"Êtes-vous sur de vouloir supprimer ce client ? ( Oui = 1 / Non = 0 ) : ">();
     if (lireOuiNonClient() == 0) {
-        ecriref("\t Le client %d n'a pas été supprimé.\n", numC);
+        ecrire<"\t Le client %d n'a pas été supprimé.\n">(numC);
         return;
     }
     for (int i = rang; i < tLogique - 1; ++i) {
@@ -227,173 +206,172 @@ void suppressionClient(ColInt& tNumClient, ColFloat& tCagnotte, ColInt& tSus, in
         tCagnotte[i] = tCagnotte[i + 1];
         tSus[i] = tSus[i + 1];
     }
-    ecriref(VERT "Le client %d a été supprimé avec succès." FIN_COULEUR "\n", numC);
+    ecrire<vert("Le client %d a été supprimé avec succès.") + "\n">(numC);
     --tLogique;
 }
 
 void affichModifClient(const ColInt& tNumClient, ColInt& tSus, int tLogique) {
     if (tLogique <= 0) {
-        erreur(ROUGE "ERREUR : Aucun client enregistré pour l'instant." FIN_COULEUR "\n");
+        erreur<rouge("ERREUR : Aucun client enregistré pour l'instant.") + "\n">();
         return;
     }
-    ecrire("Entrez le numéro du client : ");
+    ecrire<"Entrez le numéro du client : ">();
     int numC = 0;
     int rang = lireClientExistant(tNumClient, tLogique, numC, false);
     if (tSus[rang] == 0) {
-        ecrire("La cagnotte du client n'est pas suspendu, voulez-vous le suspendre ? ( Oui = 1 / Non = 0 ) : ");
+        ecrire<"La cagnotte du client n'est pas suspendu, voulez-vous le suspendre ? ( Oui = 1 / Non = 0 ) : ">();
         if (lireOuiNonClient() == 1) {
             tSus[rang] = 1;
-            ecrire("La cagnotte est maintenant suspendu\n");
+            ecrire<"La cagnotte est maintenant suspendu\n">();
             return;
         }
     } else {
-        ecriref("La cagnotte du client %d est suspendue, voulez-vous l'activer à nouveau ? ( Oui = 1 / Non = 0 ) : ",
-                tNumClient[rang]);
+        ecrire<"La cagnotte du client %d est suspendue, voulez-vous l'activer à nouveau ? ( Oui = 1 / Non = 0 ) : ">(tNumClient[rang]);
         if (lireOuiNonClient() == 1) {
             tSus[rang] = 0;
-            ecrire("La cagnotte n'est plus suspendu\n");
+            ecrire<"La cagnotte n'est plus suspendu\n">();
             return;
         }
     }
-    ecrire("La cagnotte n'a pas été changé. Au revoir ! \n");
+    ecrire<"La cagnotte n'a pas été changé. Au revoir ! \n">();
 }
 
 void affichUnArticle(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
                      int tLogique) {
-    ecrire("Entrez la référence de l'article à rechercher : ");
+    ecrire<"Entrez la référence de l'article à rechercher : ">();
     int ref = 0;
     verifInt(ref);
     int rang = trouver_index_article(ref, tRef, tLogique);
     if (rang < 0) {
-        ecrire("\t Article introuvable\n");
+        ecrire<"\t Article introuvable\n">();
         return;
     }
-    ecrire("\t Ref\t\t Poids\t\t Volume\t\t Prix\n");
-    ecriref("\t %d\t\t %.2f\t\t %.2f\t\t  %.2f\n\n", tRef[rang], d(tPoids[rang]), d(tVol[rang]), d(tPrix[rang]));
+    ecrire<"\t Ref\t\t Poids\t\t Volume\t\t Prix\n">();
+    ecrire<"\t %d\t\t %.2f\t\t %.2f\t\t  %.2f\n\n">(tRef[rang], tPoids[rang], tVol[rang], tPrix[rang]);
 }
 
 void affichAjoutArticle(int& ref, float& poids, float& volume, float& prix, const ColInt& tRef, int tLogArticle) {
-    ecrire("Entrez la ref du nouveau produit : ");
+    ecrire<"Entrez la ref du nouveau produit : ">();
     verifInt(ref);
     while (trouver_index_article(ref, tRef, tLogArticle) >= 0) {
-        erreur(ROUGE "ERREUR : Article déjà présent. Veuillez entrer une référence valide :" FIN_COULEUR " ");
+        erreur<rouge("ERREUR : Article déjà présent. Veuillez entrer une référence valide :") + " ">();
         verifInt(ref);
     }
-    ecrire("Entrez le poids du nouveau produit : ");
+    ecrire<"Entrez le poids du nouveau produit : ">();
     verifFloat(poids);
-    ecrire("Entrez le volume du nouveau produit : ");
+    ecrire<"Entrez le volume du nouveau produit : ">();
     verifFloat(volume);
-    ecrire("Entrez le prix du nouveau produit : ");
+    ecrire<"Entrez le prix du nouveau produit : ">();
     verifFloat(prix);
 }
 
 void affichSupprimerArticle(int& ref, int tLogArticle, const ColInt& tRef) {
-    ecrire("Entrez la référence de l'article que vous voulez supprimer : ");
+    ecrire<"Entrez la référence de l'article que vous voulez supprimer : ">();
     verifInt(ref);
     int rang;
     while ((rang = trouver_index_article(ref, tRef, tLogArticle)) < 0) {
-        erreur(ROUGE "ERREUR : Article inexistant. Veuillez entrer un numéro valide :" FIN_COULEUR " ");
+        erreur<rouge("ERREUR : Article inexistant. Veuillez entrer un numéro valide :") + " ">();
         verifInt(ref);
     }
-    ecriref(VERT "L'article %d a été supprimé avec succès." FIN_COULEUR "\n", tRef[rang]);
+    ecrire<vert("L'article %d a été supprimé avec succès.") + "\n">(tRef[rang]);
 }
 
 void affichModifierArticle(int& ref, float& poids, float& volume, float& prix) {
-    ecrire("\t Quelle est la référence de l'article que vous voulez modifier ?\n");
+    ecrire<"\t Quelle est la référence de l'article que vous voulez modifier ?\n">();
     verifInt(ref);
-    ecrire("\t Quel est le nouveau poids à entrer ?\n");
+    ecrire<"\t Quel est le nouveau poids à entrer ?\n">();
     verifFloat(poids);
-    ecrire("\t Quel est le nouveau volume à entrer ?\n");
+    ecrire<"\t Quel est le nouveau volume à entrer ?\n">();
     verifFloat(volume);
-    ecrire("\t Quel est le nouveau prix à entrer ?\n");
+    ecrire<"\t Quel est le nouveau prix à entrer ?\n">();
     verifFloat(prix);
 }
 
 void creerReduc(ColInt& tRefReduc, ColInt& tReduc, int& tLogReduc, int tPhysiqueReduc, const ColInt& tRef,
                 ColFloat& tPrix, int tLogArticle) {
     if (tLogReduc >= tPhysiqueReduc) {
-        erreur(ROUGE "ERREUR : Tableau pleins !\n " FIN_COULEUR);
+        erreur<rouge("ERREUR : Tableau pleins !\n ")>();
         return;
     }
     if (!articlePromouvable(tRef, tLogArticle, tRefReduc, tLogReduc)) {
-        erreur(ROUGE "ERREUR : Aucun article ne peut recevoir de promotion." FIN_COULEUR "\n");
+        erreur<rouge("ERREUR : Aucun article ne peut recevoir de promotion.") + "\n">();
         return;
     }
-    ecrire("A quel article voulez-vous ajouter une promotion : ");
+    ecrire<"A quel article voulez-vous ajouter une promotion : ">();
     int ref = 0;
     verifInt(ref);
     for (;;) {
         if (trouver_index_article(ref, tRef, tLogArticle) < 0) {
-            ecrire(ROUGE "ERREUR : Entrez une référence existante ! : " FIN_COULEUR);
+            ecrire<rouge("ERREUR : Entrez une référence existante ! : ")>();
         } else if (trouver_index_article(ref, tRefReduc, tLogReduc) >= 0) {
-            ecrire(ROUGE "ERREUR : Cet article est déjà en promotion ! : " FIN_COULEUR);
+            ecrire<rouge("ERREUR : Cet article est déjà en promotion ! : ")>();
         } else {
             break;
         }
         verifInt(ref);
     }
-    ecrire("Entrez le pourcentage pourcentage : ");
+    ecrire<"Entrez le pourcentage pourcentage : ">();
     float reduc = 0;
     while (!lireFloat(reduc) || reduc < 0 || reduc > 100) {
-        ecrire(ROUGE "ERREUR : Entrez un nombre correcte ! : " FIN_COULEUR);
+        ecrire<rouge("ERREUR : Entrez un nombre correcte ! : ")>();
         viderLigne();
     }
     int indexPrix = trouver_index_article(ref, tRef, tLogArticle);
     tPrix[indexPrix] = prixReduit(tPrix[indexPrix], reduc);
     tReduc[tLogReduc] = static_cast<int>(reduc);
     tRefReduc[tLogReduc] = ref;
-    ecrire("\n\t" VERT "Modification réussi !" FIN_COULEUR "\n\n");
+    ecrire<"\n\t" + vert("Modification réussi !") + "\n\n">();
     ++tLogReduc;
 }
 
 int affichSuprReduc(const ColInt& tRefReduc, int tLogReduc, int& indexReduc) {
-    ecrire("Entrez la référence de l'article auquel il faut supprimer la réduction : ");
+    ecrire<"Entrez la référence de l'article auquel il faut supprimer la réduction : ">();
     int ref = 0;
     verifInt(ref);
     while ((indexReduc = trouver_index_article(ref, tRefReduc, tLogReduc)) < 0) {
-        ecrire(ROUGE "ERREUR : Entrez une référence qui a une réduction ! : " FIN_COULEUR);
+        ecrire<rouge("ERREUR : Entrez une référence qui a une réduction ! : ")>();
         verifInt(ref);
     }
-    ecrire("\n\t" VERT "Suppression réussi !" FIN_COULEUR "\n");
+    ecrire<"\n\t" + vert("Suppression réussi !") + "\n">();
     return ref;
 }
 
 void affichModifMDP() {
-    ecrire("\t /!/ Vous entrez dans le menu de modification du mot de passe /!/\n");
-    ecrire("\t Êtes-vous sur de vouloir changer le mot de passe ?\n Si oui, entrez 1 et sinon entrez 0\n");
+    ecrire<"\t /!/ Vous entrez dans le menu de modification du mot de passe /!/\n">();
+    ecrire<"\t Êtes-vous sur de vouloir changer le mot de passe ?\n Si oui, entrez 1 et sinon entrez 0\n">();
     int choix;
     while (!lireInt(choix) || choix < 0 || choix > 1) {
-        erreur(ROUGE "ERREUR : /!/ Entrez une valeur valide : /!/ " FIN_COULEUR);
+        erreur<rouge("ERREUR : /!/ Entrez une valeur valide : /!/ ")>();
         viderLigne();
     }
     if (choix == 0) {
-        ecrire("\t Vous quittez le menu de modification du mot de passe.\n");
+        ecrire<"\t Vous quittez le menu de modification du mot de passe.\n">();
         return;
     }
-    ecrire("Veuillez entrer le nouveau mot de passe.\n\n\tMAXIXMUM 20 CARACTERES ET SEULEMENT DES LETTRES\n\t");
+    ecrire<"Veuillez entrer le nouveau mot de passe.\n\n\tMAXIXMUM 20 CARACTERES ET SEULEMENT DES LETTRES\n\t">();
     char newMDP[TAILLE_MDP + 1];
     std::size_t longueur = 0;
     lireMotSecret(newMDP, TAILLE_MDP, longueur);
     if (longueur > TAILLE_MDP) {
         explicit_bzero(newMDP, sizeof newMDP);
-        ecrire("\t /!/ Mot de passe trop long /!/ \n");
+        ecrire<"\t /!/ Mot de passe trop long /!/ \n">();
         return;
     }
-    ecrire("Veuillez entrer à nouveau le mot de passe.\n\t");
+    ecrire<"Veuillez entrer à nouveau le mot de passe.\n\t">();
     char confirmMDP[TAILLE_MDP + 1];
     std::size_t longueurConfirm = 0;
     lireMotSecret(confirmMDP, TAILLE_MDP, longueurConfirm);
-    ecrire("\t Veuillez entrer le nouveau décalage\n");
+    ecrire<"\t Veuillez entrer le nouveau décalage\n">();
     int decalage;
     while (!lireInt(decalage) || decalage < 0) {
-        ecrire("\t Veuillez entrer un nombre valide : ");
+        ecrire<"\t Veuillez entrer un nombre valide : ">();
         viderLigne();
     }
     int resultat = verifModifMDP(newMDP, longueur, confirmMDP, longueurConfirm, decalage);
     explicit_bzero(newMDP, sizeof newMDP);
     explicit_bzero(confirmMDP, sizeof confirmMDP);
     if (resultat == 0)
-        ecrire("\t" VERT "Mot de passe modifié avec succès!" FIN_COULEUR "\n");
+        ecrire<"\t" + vert("Mot de passe modifié avec succès!") + "\n">();
     else
-        ecrire("\t/!/ Erreur lors du changement de mot de passe. /!/\n");
+        ecrire<"\t/!/ Erreur lors du changement de mot de passe. /!/\n">();
 }

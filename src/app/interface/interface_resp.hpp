@@ -3,6 +3,11 @@
 // articles que la console client montre aussi.
 
 #include "app/core_logic/client.hpp"
+#include "app/sortie.hpp"
+
+// La boîte de salutation et le bord des menus, communs aux deux consoles.
+inline constexpr Format BONJOUR("\n+-------------+\n|| Bonjour ! ||\n+-------------+\n\n");
+inline constexpr Format BORD_MENU("+----------------------------------------------------------------+\n");
 
 void affichArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
                     int tLogique);
@@ -10,6 +15,7 @@ void affichArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& 
 // Une seule tentative : 0 accepté, -1 fichier du mot de passe inutilisable, -2 refusé.
 int affichageConnexion();
 
+// Le menu entier et son invite, d'un seul bloc.
 void affiche_resp();
 void menu_resp(int& choix);
 void global_resp();

@@ -34,6 +34,20 @@ ssize_t lireA(int fd, char* octets, std::size_t n, std::uint64_t position) {
     }
 }
 
+// L'empreinte d'un morceau lu, huit octets à la fois (FNV-1a sur des mots de 64 bits,
+// brassé) ; les morceaux d'un fichier ordinaire tombent toujours aux mêmes places.
+std::uint64_t hacherMorceau(std::uint64_t h, const char* octets, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t mot;
+        std::memcpy(&mot, octets + i, sizeof mot);
+        h = (h ^ mot) * 0x100000001b3ULL;
+        h ^= h >> 32;
+    }
+    for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(octets[i])) * 0x100000001b3ULL;
+    return h;
+}
+
 // Saute une marque d'ordre UTF-8 en tête : certains éditeurs l'ajoutent, ce n'est pas une donnée.
 void sauterMarque(SourceFichier& s) {
     if (s.remplir() && s.fin >= 3 && std::memcmp(s.tampon, "\xEF\xBB\xBF", 3) == 0) s.pos = 3;
@@ -44,7 +58,7 @@ void sauterMarque(SourceFichier& s) {
 bool SourceFichier::remplir() {
     if (limite <= lus) return false;
     std::uint64_t reste = limite - lus;
-    std::size_t voulu = reste < sizeof tampon ? static_cast<std::size_t>(reste) : sizeof tampon;
+    std::size_t voulu = reste < sizeof tampon - 1 ? static_cast<std::size_t>(reste) : sizeof tampon - 1;
     for (;;) {
         ssize_t n = ::read(fd, tampon, voulu);
         if (n < 0 && errno == EINTR) continue;
@@ -53,12 +67,11 @@ bool SourceFichier::remplir() {
             limite = lus;  // rien de plus à lire
             return false;
         }
-        if (hacher)
-            for (ssize_t i = 0; i < n; ++i)
-                empreinte = (empreinte ^ static_cast<unsigned char>(tampon[i])) * 0x100000001b3ULL;
+        if (hacher) empreinte = hacherMorceau(empreinte, tampon, static_cast<std::size_t>(n));
         lus += static_cast<std::uint64_t>(n);
         pos = 0;
         fin = static_cast<std::size_t>(n);
+        tampon[fin] = '\0';
         return true;
     }
 }
@@ -118,6 +131,7 @@ int rembobiner(SourceFichier& s) {
     s.limite = s.lus;
     s.lus = 0;
     s.pos = s.fin = 0;
+    s.tampon[0] = '\0';
     s.hacher = false;
     sauterMarque(s);
     return s.errnum;
@@ -129,8 +143,11 @@ void fermerDonnee(SourceFichier& s) {
 }
 
 int nommer(char (&dest)[TAILLE_CHEMIN], const char* chemin, const char* suffixe) {
-    int n = std::snprintf(dest, sizeof dest, "%s%s", chemin, suffixe);
-    return n >= 0 && static_cast<std::size_t>(n) < sizeof dest ? 0 : ENAMETOOLONG;
+    std::size_t a = std::strlen(chemin), b = std::strlen(suffixe);
+    if (a + b >= sizeof dest) return ENAMETOOLONG;
+    std::memcpy(dest, chemin, a);
+    std::memcpy(dest + a, suffixe, b + 1);
+    return 0;
 }
 
 int creerTemporaire(Temporaire& t, const char* cible, mode_t droits, bool imposerDroits, const Proprietaire& p) {

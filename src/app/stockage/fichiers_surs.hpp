@@ -16,11 +16,11 @@ struct Proprietaire {
     gid_t gid = static_cast<gid_t>(-1);
 };
 
-// Un fichier de données lu en flot : chaque octet lu passe dans l'empreinte
-// (FNV-1a 64 bits), rien n'est lu au-delà de la taille qu'il avait à l'ouverture.
+// Un fichier de données lu en flot : chaque octet lu passe dans l'empreinte (64 bits),
+// rien n'est lu au-delà de la taille qu'il avait à l'ouverture.
 struct SourceFichier {
     int fd = -1;
-    char tampon[1 << 12];
+    char tampon[(1 << 12) + 1];  // suivis d'un octet nul, qui arrête les lectures rapides
     std::size_t pos = 0, fin = 0;
     std::uint64_t empreinte = 0xcbf29ce484222325ULL;
     std::uint64_t lus = 0;
@@ -31,11 +31,15 @@ struct SourceFichier {
     bool coupe = false;         // plus grand que la taille maximale : lu en partie seulement
     bool hacher = true;
     int errnum = 0;  // erreur de lecture, 0 sinon
+    SourceFichier() { tampon[0] = '\0'; }
     int voir() {
         if (pos == fin && !remplir()) return -1;
         return static_cast<unsigned char>(tampon[pos]);
     }
     void prendre() { ++pos; }
+    const char* bloc() const { return tampon + pos; }
+    const char* finBloc() const { return tampon + fin; }
+    void sauterA(const char* p) { pos = static_cast<std::size_t>(p - tampon); }
     bool remplir();
 };
 

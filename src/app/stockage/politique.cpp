@@ -31,7 +31,7 @@ Proprietaire proprietairePour(const char* chemin) {
 
 void rapportChargement(const FormatTable& f, int errnum) {
     if (f.echecChargement)
-        erreur(f.echecChargement);
+        erreur<"%s">(std::string_view(f.echecChargement));
     else
         erreurSysteme("fopen", errnum);
 }
@@ -39,9 +39,9 @@ void rapportChargement(const FormatTable& f, int errnum) {
 // Le rapport d'échec d'une sauvegarde, avec le texte système s'il en a un.
 void rapportEchec(Sauvegarde& s, int errnum) {
     if (s.format->echecSauvegarde)
-        s.messages += s.format->echecSauvegarde;
+        ajouter<"%s">(s.messages, std::string_view(s.format->echecSauvegarde));
     else
-        ajouterf(s.messages, "fopen: %s\n", std::strerror(errnum));
+        ajouter<"fopen: %s\n">(s.messages, texteErreur(errnum));
 }
 
 // Lit les groupes de champs jusqu'au premier incomplet ou à la capacité.
@@ -79,8 +79,9 @@ void lireLignes(SourceFichier& s, const FormatTable& f, int capacite, Lignes& l,
 
 // Le nom de la k-ième copie de secours : X.bak, puis X.bak.1 ... X.bak.9.
 int nomCopie(char (&nom)[TAILLE_CHEMIN], const char* chemin, int k) {
-    char suffixe[8] = ".bak";
-    if (k > 0) std::snprintf(suffixe, sizeof suffixe, ".bak.%d", k);
+    char suffixe[] = ".bak.0";
+    suffixe[5] = static_cast<char>('0' + k);
+    if (k == 0) suffixe[4] = '\0';
     return nommer(nom, chemin, suffixe);
 }
 
@@ -105,15 +106,10 @@ bool conserverVersion(Sauvegarde& s, const SourceFichier& source) {
     const char* chemin = s.format->chemin;
     char nom[TAILLE_CHEMIN];
     if (!source.coupe && garderCopie(chemin, source, nom)) {
-        ajouterf(s.messages,
-                 "Attention : le fichier %s a été modifié par un autre lancement, sa version est conservée dans %s\n",
-                 chemin, nom);
+        ajouter<"Attention : le fichier %s a été modifié par un autre lancement, sa version est conservée dans %s\n">(s.messages, std::string_view(chemin), std::string_view(nom));
         return true;
     }
-    ajouterf(s.messages,
-             "Attention : le fichier %s a été modifié par un autre lancement et n'a pas pu être copié, il n'est "
-             "pas remplacé.\n",
-             chemin);
+    ajouter<"Attention : le fichier %s a été modifié par un autre lancement et n'a pas pu être copié, il n'est " "pas remplacé.\n">(s.messages, std::string_view(chemin));
     return false;
 }
 
@@ -169,8 +165,7 @@ void ecarterSansArticle(Sauvegarde& s, const Sauvegarde* catalogue) {
     std::array<std::uint32_t, CAPACITE> retirees{};
     int n = retirerSansArticle(s.ecrites, s.format->champs, catalogue->ecrites, retirees);
     for (int i = 0; i < n; ++i)
-        ajouterf(s.messages, "Attention : la réduction de l'article %d est retirée, l'article n'est plus au catalogue.\n",
-                 entierDe(retirees[static_cast<std::size_t>(i)]));
+        ajouter<"Attention : la réduction de l'article %d est retirée, l'article n'est plus au catalogue.\n">(s.messages, entierDe(retirees[static_cast<std::size_t>(i)]));
 }
 
 // Écrit les lignes dans le temporaire et les met sur le disque.
@@ -194,11 +189,8 @@ bool validerSauvegarde(Sauvegarde& s) {
         }
     }
     if (ok && s.fusion)
-        ajouterf(s.messages,
-                 "Attention : le fichier %s a été modifié par un autre lancement, ses changements et ceux de cette "
-                 "session ont été fusionnés.\n",
-                 s.format->chemin);
-    erreurOctets(s.messages.data(), s.messages.size());
+        ajouter<"Attention : le fichier %s a été modifié par un autre lancement, ses changements et ceux de cette " "session ont été fusionnés.\n">(s.messages, std::string_view(s.format->chemin));
+    erreurTexte(s.messages);
     s.messages.clear();
     s.prete = false;
     return ok;
@@ -210,7 +202,7 @@ bool ecrireJournal(Sauvegarde* const* s, int n) {
     char octets[64];
     Tampon contenu{octets, sizeof octets};
     for (int i = 0; i < n; ++i)
-        if (s[i]->prete) ajouterf(contenu, "%s\n", s[i]->format->chemin + PREFIXE);
+        if (s[i]->prete) ajouter<"%s\n">(contenu, std::string_view(s[i]->format->chemin + PREFIXE));
     Temporaire t;
     int e = creerTemporaire(t, JOURNAL, 0666, false, proprietairePour(JOURNAL));
     if (e == 0) e = ecrireTemporaire(t, octets, contenu.taille);
@@ -254,7 +246,7 @@ void terminerQuitterInterrompu() {
     synchroniserRepertoire(fdVerrou, DONNEE);
     supprimer(JOURNAL);
     synchroniserRepertoire(fdVerrou, DONNEE);
-    if (remplacee) erreur("Attention : la sauvegarde interrompue d'un lancement précédent a été terminée.\n");
+    if (remplacee) erreur<"Attention : la sauvegarde interrompue d'un lancement précédent a été terminée.\n">();
 }
 
 }  // namespace
@@ -265,8 +257,7 @@ VerrouDonnee::VerrouDonnee() {
     // un autre lancement peut être en train de le faire.
     if (int e = prendreVerrou(DONNEE, fdVerrou)) {
         if (e != ENOENT && !averti)
-            erreur("Attention : donnee/ ne peut pas être verrouillé, un autre lancement pourrait perdre des "
-                   "changements.\n");
+            erreur<"Attention : donnee/ ne peut pas être verrouillé, un autre lancement pourrait perdre des " "changements.\n">();
         averti = true;
         return;
     }
@@ -292,7 +283,7 @@ int chargerTable(const FormatTable& f, int tPhysique, Instantane& inst) {
     }
     bool complet = false, plein = false;
     lireLignes(s, f, borneLignes(tPhysique), inst.lignes, complet, plein);
-    if (plein) erreur("Tableau plein");
+    if (plein) erreur<"Tableau plein">();
     // L'empreinte porte sur tout le fichier, même ce qu'une lecture en partie n'a pas lu.
     if (int e = lireReste(s)) {
         fermerDonnee(s);
@@ -309,14 +300,11 @@ int chargerTable(const FormatTable& f, int tPhysique, Instantane& inst) {
         // un fichier trop grand ne l'est jamais.
         char secours[TAILLE_CHEMIN];
         if (!s.coupe && garderCopie(f.chemin, s, secours)) {
-            erreurf("%sAttention : le fichier %s n'a pas été lu en entier, copie conservée dans %s\n",
-                    plein ? "\n" : "", f.chemin, secours);
+            erreur<"%sAttention : le fichier %s n'a pas été lu en entier, copie conservée dans %s\n">(std::string_view(plein ? "\n" : ""), std::string_view(f.chemin),
+                                                                                        std::string_view(secours));
             inst.etat = Etat::Partiel;
         } else {
-            erreurf(
-                "%sAttention : le fichier %s n'a pas été lu en entier et n'a pas pu être copié, il ne sera pas "
-                "remplacé.\n",
-                plein ? "\n" : "", f.chemin);
+            erreur<"%sAttention : le fichier %s n'a pas été lu en entier et n'a pas pu être copié, il ne sera pas " "remplacé.\n">(std::string_view(plein ? "\n" : ""), std::string_view(f.chemin));
             inst.etat = Etat::NonCopie;
         }
     }
@@ -331,8 +319,7 @@ bool preparerSauvegarde(Sauvegarde& s, const FormatTable& f, const Lignes& mienn
     // Dans cet ordre : ce qui n'a pas pu être lu, le droit d'écrire, la relecture,
     // la fusion ou la copie, puis le temporaire, son écriture et son fsync.
     if (inst.etat == Etat::Illisible || inst.etat == Etat::NonCopie) {
-        ajouterf(s.messages, ROUGE "ERREUR : Le fichier %s n'a pas pu être lu, il n'est pas remplacé." FIN_COULEUR "\n",
-                 f.chemin);
+        ajouter<rouge("ERREUR : Le fichier %s n'a pas pu être lu, il n'est pas remplacé.") + "\n">(s.messages, std::string_view(f.chemin));
         return false;
     }
     // Un fichier en lecture seule le reste.
