@@ -1,5 +1,7 @@
 // Logique sans dialogue : recherches, décalage de César, cagnotte, promotions.
 
+#include <unistd.h>
+
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -126,6 +128,26 @@ TEST(Formateur, CommePrintf) {
         std::snprintf(attendu, sizeof attendu, "%d\t%.2f %s 100", n, static_cast<double>(x), "mot");
         ASSERT_EQ(formate<"%d\t%.2f %s 100">(n, x), attendu) << i;
     }
+}
+
+// Un texte plus long que la place qui reste vide d'abord le tampon ; un %s plus long que le
+// tampon entier va droit au descripteur : tout arrive, dans l'ordre.
+TEST(Formateur, TexteTropGrandPourLeTampon) {
+    int tube[2];
+    ASSERT_EQ(pipe(tube), 0);
+    char octets[16];
+    Tampon t{octets, sizeof octets, tube[1]};
+    std::string grand(100, 'x');
+    ajouter<"debut ">(t);
+    ajouter<"[%d|%s|%.2f]">(t, 7, std::string_view(grand), 1.5f);
+    ajouter<" fin">(t);
+    EXPECT_TRUE(vider(t));
+    close(tube[1]);
+    std::string lu;
+    char morceau[256];
+    for (ssize_t n; (n = read(tube[0], morceau, sizeof morceau)) > 0;) lu.append(morceau, static_cast<std::size_t>(n));
+    close(tube[0]);
+    EXPECT_EQ(lu, "debut [7|" + grand + "|1.50] fin");
 }
 
 }  // namespace
