@@ -59,6 +59,7 @@ RepertoireTemporaire::~RepertoireTemporaire() { supprimerArbre(chemin); }
 
 std::string lireFichier(const std::string& chemin) {
     std::ifstream f(chemin, std::ios::binary);
+    if (!f) return "<illisible : " + std::string(std::strerror(errno)) + ">";  // jamais pris pour un fichier vide
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
@@ -395,7 +396,7 @@ Resultat Processus::finir(double delai) {
     return r;
 }
 
-#include <gtest/gtest.h>
+#include "comparer.hpp"
 
 void verifierCas(const Cas& c) {
     Lancement l;
@@ -405,7 +406,7 @@ void verifierCas(const Cas& c) {
     EXPECT_FALSE(r.delaiDepasse);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.statut, 0);
-    EXPECT_EQ(r.sortie, c.sortie);
-    EXPECT_EQ(r.erreur, c.erreur);
-    EXPECT_EQ(r.fichiers, attendu(c.donnee, c.changes));
+    EXPECT_TEXTE(r.sortie, c.sortie);
+    EXPECT_TEXTE(r.erreur, c.erreur);
+    EXPECT_FICHIERS(r.fichiers, attendu(c.donnee, c.changes));
 }

@@ -87,6 +87,7 @@ struct Processus {
 };
 
 Contenu lireRepertoire(const std::string& chemin);
+// Le contenu d'un fichier ; "<illisible : texte de l'erreur>" s'il ne peut pas être lu.
 std::string lireFichier(const std::string& chemin);
 void ecrireFichier(const std::string& chemin, const std::string& contenu);
 

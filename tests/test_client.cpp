@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "boutique.hpp"
+#include "comparer.hpp"
 #include "textes.hpp"
 
 namespace {
@@ -391,7 +392,7 @@ TEST(Avertissements, TousImprimesMemeEnorme) {
     l.donnee = boutique();
     l.entree = "2\n7\n1\n1\n0\n0\n" + std::string("3\n1\n2\n3\n1\n2\n3\n1\n2\n3\n1\n2\n7\n1\n");
     Resultat r = lancer(l);
-    EXPECT_EQ(r.erreur, FIN_ENTREE);
+    EXPECT_TEXTE(r.erreur, FIN_ENTREE);
     std::string fin = "Attention : " + attendu + REVENIR + MENU_CLIENT;
     ASSERT_GE(r.sortie.size(), fin.size());
     EXPECT_EQ(r.sortie.substr(r.sortie.size() - fin.size()), fin);
@@ -403,14 +404,14 @@ TEST(DeuxConsoles, LeClientAchteCeQueLeResponsableAjoute) {
     resp.donnee = boutique();
     resp.entree = "1\nsecret\n8\n30\n2\n3\n4.5\n3\n40\n14\n";
     Resultat r1 = lancer(resp);
-    ASSERT_EQ(r1.erreur, "");
+    ASSERT_TEXTE(r1.erreur, "");
     Lancement client;
     for (const auto& [nom, contenu] : r1.fichiers) client.donnee.push_back({nom, contenu});
     client.entree = "2\n40\n0\n100\n100\n3\n30\n2\n9\n";
     Resultat r2 = lancer(client);
-    EXPECT_EQ(r2.erreur, "");
+    EXPECT_TEXTE(r2.erreur, "");
     EXPECT_NE(r2.sortie.find("30\t 2\t 2.00\t 3.00\t 4.50\t 4.00\t 6.00\t 9.00\n"), std::string::npos);
-    EXPECT_EQ(r2.fichiers["client.txt"], "7 12.50 0\n8 0.00 1\n40 0.90 0\n");
+    EXPECT_TEXTE(r2.fichiers["client.txt"], "7 12.50 0\n8 0.00 1\n40 0.90 0\n");
 }
 
 }  // namespace

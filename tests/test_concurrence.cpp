@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "boutique.hpp"
+#include "comparer.hpp"
 #include "tables.hpp"
 #include "textes.hpp"
 
@@ -53,14 +54,14 @@ TEST(Concurrence, CompteOuvertPendantUneSessionClient) {
     resp.ecrire("1\nsecret\n3\n42\n14\n");
     Resultat r = resp.finir();
     EXPECT_EQ(r.statut, 0);
-    EXPECT_EQ(r.erreur, "");
+    EXPECT_TEXTE(r.erreur, "");
     EXPECT_EQ(b.fichier("client.txt"), CLIENTS + "42 0.00 0\n");
 
     client.ecrire("7\n0\n100\n100\n3\n1\n2\n7\n1\n5\n9\n");
     Resultat c = client.finir();
     EXPECT_EQ(c.statut, 0);
     EXPECT_NE(c.sortie.find("Il vous reste 8.19 euros dans votre cagnotte.\n"), std::string::npos) << c.sortie;
-    EXPECT_EQ(c.erreur, FUSION_CLIENTS);
+    EXPECT_TEXTE(c.erreur, FUSION_CLIENTS);
     EXPECT_EQ(b.fichier("client.txt"), "7 8.19 0\n8 0.00 1\n42 0.00 0\n");
     EXPECT_TRUE(sansTemporaire(b));
 }
@@ -74,9 +75,9 @@ TEST(Concurrence, DeuxSessionsDuMemeClient) {
         ASSERT_TRUE(p->attendreSortie("Contenu du panier"));
     }
     premier.ecrire("9\n");
-    EXPECT_EQ(premier.finir().erreur, "");
+    EXPECT_TEXTE(premier.finir().erreur, "");
     second.ecrire("9\n");
-    EXPECT_EQ(second.finir().erreur, FUSION_CLIENTS);
+    EXPECT_TEXTE(second.finir().erreur, FUSION_CLIENTS);
     EXPECT_EQ(b.fichier("client.txt"), "7 13.88 0\n8 0.00 1\n");
 }
 
@@ -154,7 +155,7 @@ TEST(Concurrence, LeVerrouEstExclusif) {
     Resultat r1 = arrete.finir(), r2 = attend.finir();
     EXPECT_EQ(r1.statut, 0) << r1.erreur;
     EXPECT_EQ(r2.statut, 0) << r2.erreur;
-    EXPECT_EQ(r2.erreur, FUSION_CLIENTS);
+    EXPECT_TEXTE(r2.erreur, FUSION_CLIENTS);
     EXPECT_EQ(b.fichier("client.txt"), "7 13.19 0\n8 0.00 1\n42 0.00 0\n");
 }
 
@@ -177,7 +178,7 @@ TEST(Concurrence, ErreurQuiBloqueNeGardePasLeVerrou) {
     Resultat r = autre.finir(2.0);
     EXPECT_FALSE(r.delaiDepasse);
     EXPECT_EQ(r.statut, 0);
-    EXPECT_EQ(r.erreur, "Problème ouverture fichier");
+    EXPECT_TEXTE(r.erreur, "Problème ouverture fichier");
     close(tube[0]);
 }
 
@@ -247,8 +248,8 @@ TEST_P(Retouche, PendantLaSession) {
     p.ecrire(responsable ? c.responsable : "7\n0\n100\n100\n3\n1\n2\n9\n");
     Resultat r = p.finir();
     EXPECT_EQ(r.statut, 0);
-    EXPECT_EQ(r.erreur, c.erreur);
-    EXPECT_EQ(lireRepertoire(b.rep.chemin + "/donnee"), attendu(c.attendus, {}));
+    EXPECT_TEXTE(r.erreur, c.erreur);
+    EXPECT_FICHIERS(lireRepertoire(b.rep.chemin + "/donnee"), attendu(c.attendus, {}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

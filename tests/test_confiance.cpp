@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "boutique.hpp"
+#include "comparer.hpp"
 #include "textes.hpp"
 
 namespace {
@@ -84,7 +85,7 @@ TEST(Proprietaires, UnLancementDeRootLaisseSesFichiersALaBoutique) {
     n.sansPrivileges = true;
     n.entree = "1\nabc\n3\n43\n14\n";
     Resultat rn = lancer(n);
-    EXPECT_EQ(rn.erreur, "");
+    EXPECT_TEXTE(rn.erreur, "");
     EXPECT_EQ(rn.sortie.substr(rn.sortie.size() - QUITTER_RESP.size()), QUITTER_RESP);
     EXPECT_EQ(lireFichier(rep.chemin + "/donnee/client.txt"), CLIENTS + "42 0.00 0\n43 0.00 0\n");
 }
@@ -167,8 +168,8 @@ TEST(Tailles, TableGeanteCreuse) {
     Resultat r = lancer(l);
     EXPECT_FALSE(r.delaiDepasse);
     EXPECT_EQ(r.statut, 0);
-    EXPECT_EQ(r.erreur, nonCopie("articles.txt") + nonLu("articles.txt") + echecSauvegarde("articles"));
-    EXPECT_EQ(r.fichiers, attendu(boutiqueSans("articles.txt"), {{"articles.txt", "<2147483648 octets>"}}));
+    EXPECT_TEXTE(r.erreur, nonCopie("articles.txt") + nonLu("articles.txt") + echecSauvegarde("articles"));
+    EXPECT_FICHIERS(r.fichiers, attendu(boutiqueSans("articles.txt"), {{"articles.txt", "<2147483648 octets>"}}));
 }
 
 // Un Mio tout juste est lu en entier ; un octet de plus, et le dernier nombre, qui finit
@@ -192,7 +193,7 @@ TEST(Tailles, UnMioLuEnEntierUnOctetDePlusCoupe) {
         l.entree = "1\nsecret\n2\n14\n";
         Resultat r = lancer(l);
         EXPECT_NE(r.sortie.find(LISTE + c.lignes + "\t Fin de la liste !\n"), std::string::npos) << c.nom;
-        EXPECT_EQ(r.erreur, c.erreur) << c.nom;
+        EXPECT_TEXTE(r.erreur, c.erreur) << c.nom;
         EXPECT_TRUE(r.fichiers["client.txt"] == c.sauve) << c.nom;
     }
 }
@@ -214,9 +215,9 @@ TEST(Entree, PauseSurUneEntreeNonBloquante) {
     };
     Resultat reference = session(false), r = session(true);
     EXPECT_EQ(r.statut, 0);
-    EXPECT_EQ(r.erreur, "");
-    EXPECT_EQ(r.sortie, reference.sortie);
-    EXPECT_EQ(r.fichiers["client.txt"], APRES_ACHAT);
+    EXPECT_TEXTE(r.erreur, "");
+    EXPECT_TEXTE(r.sortie, reference.sortie);
+    EXPECT_TEXTE(r.fichiers["client.txt"], APRES_ACHAT);
     EXPECT_LT(r.cpu, reference.cpu + 0.05) << "la pause a coûté du temps de calcul";
 }
 
@@ -235,9 +236,9 @@ TEST(Verrou, DonneeQuiNePeutPasEtreVerrouille) {
     l.entree = ACHAT;
     Resultat r = lancer(l);
     EXPECT_EQ(r.statut, 0);
-    EXPECT_EQ(r.erreur,
+    EXPECT_TEXTE(r.erreur,
               "Attention : donnee/ ne peut pas être verrouillé, un autre lancement pourrait perdre des changements.\n");
-    EXPECT_EQ(r.fichiers, attendu(boutique(), {{"client.txt", APRES_ACHAT}, {"sauvegarde.journal", "client.txt\n"}}));
+    EXPECT_FICHIERS(r.fichiers, attendu(boutique(), {{"client.txt", APRES_ACHAT}, {"sauvegarde.journal", "client.txt\n"}}));
 }
 
 // Les zones de /proc/PID/maps où le programme garde ses données : le tas, la pile, ses

@@ -12,6 +12,7 @@
 
 #include "appels.hpp"
 #include "boutique.hpp"
+#include "comparer.hpp"
 #include "textes.hpp"
 
 namespace {
@@ -172,13 +173,13 @@ TEST(Sauvegarde, EchecGardeLAncienFichier) {
         l.avant = [&](const std::string& rep) { mkdir((rep + "/donnee/" + tmp).c_str(), 0755); };
         Resultat r = lancer(l);
         EXPECT_EQ(r.statut, 0) << c.fichier;
-        EXPECT_EQ(r.sortie, ENTREE_RESP + quitterRespAvec(c.articles, c.clients, c.reductions)) << c.fichier;
-        EXPECT_EQ(r.erreur, c.rapport + echecsQuitterResp(c.articles, c.clients, c.reductions)) << c.fichier;
+        EXPECT_TEXTE(r.sortie, ENTREE_RESP + quitterRespAvec(c.articles, c.clients, c.reductions)) << c.fichier;
+        EXPECT_TEXTE(r.erreur, c.rapport + echecsQuitterResp(c.articles, c.clients, c.reductions)) << c.fichier;
         Contenu attendus = attendu(l.donnee, {{tmp, "<rep>"}});
         // Les deux autres fichiers sont bien réécrits dans leur format.
         if (std::string(c.fichier) != "articles.txt")
             attendus["articles.txt"] = "\t 1\t  1.50\t 2.00\t 3.46\n\t 2\t  0.50\t 1.00\t 7.50\n";
-        EXPECT_EQ(r.fichiers, attendus) << c.fichier;
+        EXPECT_FICHIERS(r.fichiers, attendus) << c.fichier;
     }
 }
 
@@ -191,7 +192,7 @@ TEST(Sauvegarde, DroitsDesFichiers) {
         l.avant = [](const std::string& rep) { chmod((rep + "/donnee/client.txt").c_str(), 0640); };
         l.dansEnfant = [masque] { umask(masque); };
         Resultat r = lancer(l);
-        EXPECT_EQ(r.erreur, "Problème ouverture fichier") << masque;
+        EXPECT_TEXTE(r.erreur, "Problème ouverture fichier") << masque;
         EXPECT_EQ(r.droits["client.txt"], 0640u) << masque;
         EXPECT_EQ(r.droits["articles.txt"], 0644u) << masque;
         EXPECT_EQ(r.droits["promotion.txt"], 0666u & ~masque) << masque;
@@ -214,10 +215,10 @@ TEST(Sauvegarde, DroitsDeLaCopieDeSecours) {
         l.dansEnfant = [] { umask(0); };
         Resultat r = lancer(l);
         std::string copie = dejaLa ? "client.txt.bak.1" : "client.txt.bak";
-        EXPECT_EQ(r.fichiers[copie], "7 12.50 0\nx\n") << dejaLa;
+        EXPECT_TEXTE(r.fichiers[copie], "7 12.50 0\nx\n") << dejaLa;
         EXPECT_EQ(r.droits[copie], 0600u) << dejaLa;
         if (dejaLa) {
-            EXPECT_EQ(r.fichiers["client.txt.bak"], "ancienne copie");
+            EXPECT_TEXTE(r.fichiers["client.txt.bak"], "ancienne copie");
             EXPECT_EQ(r.droits["client.txt.bak"], 0644u);
         }
     }
@@ -231,8 +232,8 @@ TEST(Sauvegarde, TemporaireLaisseSansTraine) {
     l.entree = QUITTER;
     l.avant = [](const std::string& rep) { ecrireFichier(rep + "/donnee/client.txt.tmp", std::string(4000, 'x')); };
     Resultat r = lancer(l);
-    EXPECT_EQ(r.erreur, "");
-    EXPECT_EQ(r.fichiers, attendu(boutique(), {}));
+    EXPECT_TEXTE(r.erreur, "");
+    EXPECT_FICHIERS(r.fichiers, attendu(boutique(), {}));
 }
 
 // Sous strace : chaque temporaire est sur le disque (fsync) avant d'être renommé, et le
@@ -286,7 +287,7 @@ TEST(Flux, SortieEtErreurSurUnSeulTube) {
     l.entree = "2\n7\n0\n100\n100\n9\n";
     l.unSeulTube = true;
     Resultat r = lancer(l);
-    EXPECT_EQ(r.sortie, CHOIX_CLIENT + FOPEN_ABSENT + SESSION_SANS_BUDGET + MENU_CLIENT + "Au revoir !\n");
+    EXPECT_TEXTE(r.sortie, CHOIX_CLIENT + FOPEN_ABSENT + SESSION_SANS_BUDGET + MENU_CLIENT + "Au revoir !\n");
 }
 
 // Le quitter du client dit son échec avant l'au revoir, dans l'ordre sur un seul tube.
@@ -297,7 +298,7 @@ TEST(Flux, EchecDuQuitterClientAvantLAuRevoir) {
     l.unSeulTube = true;
     l.avant = [](const std::string& rep) { mkdir((rep + "/donnee/client.txt.tmp").c_str(), 0755); };
     Resultat r = lancer(l);
-    EXPECT_EQ(r.sortie, CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT + "fopen: Is a directory\n" +
+    EXPECT_TEXTE(r.sortie, CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT + "fopen: Is a directory\n" +
                             echecSauvegarde("clients") + "Au revoir !\n");
 }
 
@@ -323,7 +324,7 @@ TEST(Flux, UnEchecDEcritureNEstPasDefinitif) {
     const std::string fin = MENU_CLIENT + "Au revoir !\n";
     ASSERT_GE(r.sortie.size(), fin.size()) << r.sortie;
     EXPECT_EQ(r.sortie.substr(r.sortie.size() - fin.size()), fin);
-    EXPECT_EQ(r.fichiers["client.txt"], CLIENTS);
+    EXPECT_TEXTE(r.fichiers["client.txt"], CLIENTS);
 }
 
 // Une sortie non bloquante qui se remplit (EAGAIN) puis se vide : rien n'est perdu.

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "comparer.hpp"
+
 #include "harnais.hpp"
 #include "tables.hpp"
 
@@ -441,11 +443,11 @@ TEST(AllerRetour, ChargerSauverDeuxFoisDonneLeMemeFichier) {
         ASSERT_EQ(r2.statut, 0) << n << lisible(r2.erreur);
         for (std::size_t i = 0; i < 3; ++i) {
             const char* nom = TABLES[i];
-            EXPECT_EQ(r2.fichiers[nom], r1.fichiers[nom])
+            EXPECT_TEXTE(r2.fichiers[nom], r1.fichiers[nom])
                 << n << " " << nom << " : " << lisible(premier.donnee[i].contenu);
             EXPECT_TRUE(lireTable(nom, r1.fichiers[nom]).lisible) << n << " " << nom;
         }
-        EXPECT_EQ(r2.erreur, "") << n;  // le fichier sauvé se relit en entier
+        EXPECT_TEXTE(r2.erreur, "") << n;  // le fichier sauvé se relit en entier
     }
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "boutique.hpp"
+#include "comparer.hpp"
 #include "textes.hpp"
 
 namespace {
@@ -37,6 +38,7 @@ struct CasHostile {
     Contenu attendus;         // donnee/ après le lancement
     std::string intact = {};  // un fichier que le lancement ne devait pas remplacer : même inode
     bool sansPrivileges = false;
+    std::function<void(const std::string&)> apres = {};  // rend ce que avant a retiré, avant la comparaison
 };
 void PrintTo(const CasHostile& c, std::ostream* os) { *os << c.nom; }
 
@@ -79,6 +81,11 @@ std::function<void(const std::string&)> droits(const std::string& nom, mode_t mo
     };
 }
 
+// Le test reprend le droit de lire ce qu'il avait retiré, pour comparer ses octets.
+std::function<void(const std::string&)> rendreLecture(const std::string& nom) {
+    return [=](const std::string& rep) { chmod((rep + "/donnee/" + nom).c_str(), 0644); };
+}
+
 Contenu avec(std::vector<Fichier> depart, const std::vector<Fichier>& changes) { return attendu(depart, changes); }
 
 class Hostile : public testing::TestWithParam<CasHostile> {};
@@ -89,14 +96,15 @@ TEST_P(Hostile, RienHorsDeDonneeRienDePerdu) {
     l.donnee = c.donnee;
     l.entree = QUITTER;
     l.avant = c.avant;
+    l.apres = c.apres;
     l.sansPrivileges = c.sansPrivileges;
     Resultat r = lancer(l);
     EXPECT_FALSE(r.delaiDepasse);
     EXPECT_EQ(r.statut, 0);
-    EXPECT_EQ(r.sortie, c.sortie);
-    EXPECT_EQ(r.erreur, c.erreur);
-    EXPECT_EQ(r.fichiers, c.attendus);
-    EXPECT_EQ(r.voisins, (Contenu{{"dehors.txt", DEHORS}}));
+    EXPECT_TEXTE(r.sortie, c.sortie);
+    EXPECT_TEXTE(r.erreur, c.erreur);
+    EXPECT_FICHIERS(r.fichiers, c.attendus);
+    EXPECT_FICHIERS(r.voisins, (Contenu{{"dehors.txt", DEHORS}}));
     if (!c.intact.empty()) {
         EXPECT_EQ(r.inodes[c.intact], r.inodesAvant[c.intact]) << c.intact;
     }
@@ -163,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "fopen: Permission denied\n" + echecSauvegarde("clients"), avec(boutique(), {}), "client.txt", true},
         CasHostile{"fichier sans aucun droit", boutique(), droits("client.txt", 0000), SANS_CLIENTS,
                    "fopen: Permission denied\n" + nonLu("client.txt") + echecSauvegarde("clients"),
-                   avec(boutique(), {}), "client.txt", true}),
+                   avec(boutique(), {}), "client.txt", true, rendreLecture("client.txt")}),
     [](const testing::TestParamInfo<CasHostile>& i) { return nomCas(i.param.nom); });
 
 }  // namespace
@@ -181,8 +189,8 @@ TEST(Hostile, LienDurQuiTientLesMemesOctets) {
     };
     l.entree = QUITTER;
     Resultat r = lancer(l);
-    EXPECT_EQ(r.erreur, COPIE_CLIENTS_1);
-    EXPECT_EQ(r.fichiers["client.txt.bak.1"], CLIENT_LETTRE);
+    EXPECT_TEXTE(r.erreur, COPIE_CLIENTS_1);
+    EXPECT_TEXTE(r.fichiers["client.txt.bak.1"], CLIENT_LETTRE);
     EXPECT_EQ(r.inodes["client.txt.bak"], r.inodesAvant["client.txt.bak"]);
 }
 
@@ -200,7 +208,7 @@ TEST(Hostile, LienQuiResteAuNomDuTemporaire) {
     Resultat r = lancer(l);
     EXPECT_EQ(r.statut, 0);
     EXPECT_TRUE(r.erreur == "fopen: File exists\n" + echecSauvegarde("clients") || r.erreur == "") << r.erreur;
-    EXPECT_EQ(r.voisins, (Contenu{{"dehors.txt", DEHORS}}));
+    EXPECT_FICHIERS(r.voisins, (Contenu{{"dehors.txt", DEHORS}}));
 }
 
 }  // namespace

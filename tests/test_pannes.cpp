@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "boutique.hpp"
+#include "comparer.hpp"
 #include "harnais.hpp"
 #include "tables.hpp"
 #include "textes.hpp"
@@ -68,9 +69,9 @@ TEST(Pannes, DonneeEnLectureSeuleAuQuitter) {
     Resultat r = lancer(l);
     EXPECT_EQ(r.statut, 0);
     EXPECT_TRUE(finitPar(r.sortie, "Vous choisissez: Au revoir !\n")) << r.sortie;
-    EXPECT_EQ(r.erreur, "\n Problème ouverture ficher\nfopen: Permission denied\nProblème ouverture fichier.\n" +
+    EXPECT_TEXTE(r.erreur, "\n Problème ouverture ficher\nfopen: Permission denied\nProblème ouverture fichier.\n" +
                             echecsQuitterResp(false, false, false));
-    EXPECT_EQ(r.fichiers, attendu(l.donnee, {}));
+    EXPECT_FICHIERS(r.fichiers, attendu(l.donnee, {}));
 }
 
 // Une limite de taille de fichier coupe l'écriture au milieu : l'ancien fichier reste,
@@ -96,8 +97,8 @@ TEST(Pannes, EcritureCoupeeParLaLimiteDeTaille) {
         };
         Resultat r = lancer(l);
         EXPECT_EQ(r.statut, 0) << c.nom;
-        EXPECT_EQ(r.erreur, c.erreur) << c.nom;
-        EXPECT_EQ(r.fichiers, attendu(l.donnee, {})) << c.nom;
+        EXPECT_TEXTE(r.erreur, c.erreur) << c.nom;
+        EXPECT_FICHIERS(r.fichiers, attendu(l.donnee, {})) << c.nom;
         EXPECT_FALSE(resteUnTemporaire(r)) << c.nom;
     }
 }
@@ -124,7 +125,7 @@ TEST(Pannes, TueAuHasardPendantUneLongueSession) {
     Resultat reference = lancer(l);
     double duree = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
     ASSERT_EQ(reference.statut, 0) << reference.erreur;
-    ASSERT_EQ(reference.erreur, "");
+    ASSERT_TEXTE(reference.erreur, "");
     const char* tables[] = {"articles.txt", "client.txt", "promotion.txt"};
     for (const char* nom : tables) {
         ASSERT_NE(reference.fichiers[nom], attendu(l.donnee, {})[nom]) << nom << " doit changer";
@@ -148,7 +149,7 @@ TEST(Pannes, TueAuHasardPendantUneLongueSession) {
             EXPECT_TRUE(ancien || nouveau) << "essai " << essai << " à " << tue.delai << " s : " << nom << " abîmé";
             nouvelles += nouveau;
         }
-        EXPECT_EQ(r.fichiers["mdp.txt"], MDP);
+        EXPECT_TEXTE(r.fichiers["mdp.txt"], MDP);
         (nouvelles == 0 ? anciens : nouvelles == 3 ? nouveaux : melanges) += 1;
         if (HasFailure()) break;
     }
@@ -188,7 +189,7 @@ TEST(Pannes, SortieFermeeTot) {
         Resultat r = lancer(l);
         EXPECT_EQ(r.statut, 0) << c.nom;
         EXPECT_EQ(r.signal, 0) << c.nom;
-        EXPECT_EQ(r.fichiers["client.txt"], clients(60) + "500 0.00 0\n") << c.nom;
+        EXPECT_TEXTE(r.fichiers["client.txt"], clients(60) + "500 0.00 0\n") << c.nom;
         for (const char* nom : {"articles.txt", "client.txt", "promotion.txt"})
             EXPECT_TRUE(lireTable(nom, r.fichiers[nom]).lisible) << c.nom << " : " << nom;
         EXPECT_EQ(r.fichiers.size(), 4u) << c.nom;

@@ -17,6 +17,7 @@
 
 #include "appels.hpp"
 #include "boutique.hpp"
+#include "comparer.hpp"
 #include "textes.hpp"
 
 namespace {
@@ -106,7 +107,7 @@ class Reprise : public testing::Test {
         l.donnee = boutique();
         l.entree = SESSION;
         Resultat r = lancer(l);
-        ASSERT_EQ(r.erreur, "");
+        ASSERT_TEXTE(r.erreur, "");
         anciennes = tables(attendu(boutique(), {}));
         nouvelles = tables(r.fichiers);
         ASSERT_NE(anciennes, nouvelles);
@@ -145,7 +146,7 @@ TEST_F(Reprise, QuitterTueAChaqueAppel) {
             ++interrompus;
             bool journal = aTerminer(tue.fichiers);
             Resultat r = suivant(fichiersDe(tue.fichiers), n);
-            EXPECT_EQ(r.erreur, (journal ? REPRISE : "") + FIN_ENTREE) << ou;
+            EXPECT_TEXTE(r.erreur, (journal ? REPRISE : "") + FIN_ENTREE) << ou;
             verifier(r.fichiers, ou + ", puis un lancement");
             if (!journal) continue;
             // Le lancement qui termine le quitter, tué à chacun de ses renommages et au retrait du journal.
@@ -206,9 +207,9 @@ TEST_P(JournalHostile, SeulUnNomDeTableFaitRenommer) {
     l.entree = c.entree;
     Resultat r = lancer(l);
     EXPECT_EQ(r.statut, 0);
-    EXPECT_EQ(r.erreur, c.erreur);
-    EXPECT_EQ(r.fichiers, c.attendus);
-    EXPECT_EQ(r.voisins, c.voisins);
+    EXPECT_TEXTE(r.erreur, c.erreur);
+    EXPECT_FICHIERS(r.fichiers, c.attendus);
+    EXPECT_FICHIERS(r.voisins, c.voisins);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "boutique.hpp"
+#include "comparer.hpp"
 #include "textes.hpp"
 
 namespace {
@@ -337,7 +338,7 @@ TEST(MotDePasse, LeNouveauOuvreLaConnexionSuivante) {
     change.donnee = boutique();
     change.entree = CONNEXION + "13\n1\nNouveau\nNouveau\n5\n14\n";
     Resultat r = lancer(change);
-    ASSERT_EQ(r.fichiers["mdp.txt"], "Stzajfz 5");
+    ASSERT_TEXTE(r.fichiers["mdp.txt"], "Stzajfz 5");
     EXPECT_EQ(r.droits["mdp.txt"], 0600u);
 
     Lancement ancien, nouveau;
@@ -345,8 +346,8 @@ TEST(MotDePasse, LeNouveauOuvreLaConnexionSuivante) {
     nouveau.donnee = ancien.donnee;
     ancien.entree = CONNEXION;
     nouveau.entree = "1\nNouveau\n14\n";
-    EXPECT_EQ(lancer(ancien).sortie, CHOIX_RESP + INVITE_MDP + REFUS);
-    EXPECT_EQ(lancer(nouveau).sortie, session({}));
+    EXPECT_TEXTE(lancer(ancien).sortie, CHOIX_RESP + INVITE_MDP + REFUS);
+    EXPECT_TEXTE(lancer(nouveau).sortie, session({}));
 }
 
 // Un temporaire pris par un répertoire, ou un mdp.txt en lecture seule : l'ancien reste.
@@ -377,9 +378,9 @@ TEST(MotDePasse, EcritureImpossibleGardeLAncien) {
         l.avant = c.avant;
         l.sansPrivileges = c.sansPrivileges;
         Resultat r = lancer(l);
-        EXPECT_EQ(r.sortie, session({MDP_COMPLET + MDP_ECHEC})) << c.nom;
-        EXPECT_EQ(r.erreur, "Erreur lors de l'ouverture du fichier.\n") << c.nom;
-        EXPECT_EQ(r.fichiers, c.fichiers) << c.nom;
+        EXPECT_TEXTE(r.sortie, session({MDP_COMPLET + MDP_ECHEC})) << c.nom;
+        EXPECT_TEXTE(r.erreur, "Erreur lors de l'ouverture du fichier.\n") << c.nom;
+        EXPECT_FICHIERS(r.fichiers, c.fichiers) << c.nom;
         EXPECT_EQ(r.inodes["mdp.txt"], r.inodesAvant["mdp.txt"]) << c.nom;
     }
 }

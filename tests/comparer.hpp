@@ -1,0 +1,23 @@
+#pragma once
+// Les comparaisons de bout en bout qui échouent lisiblement : la première ligne qui diffère,
+// trois lignes de contexte avant elle et son décalage en octets, les octets invisibles rendus
+// visibles (tabulation, échappement, \r, blancs de fin de ligne entre « ») ; jamais les
+// transcriptions entières.
+//
+//     EXPECT_TEXTE(r.sortie, attendue);
+//     EXPECT_FICHIERS(r.fichiers, attendus);
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "harnais.hpp"
+
+testing::AssertionResult memeTexte(const char* exprObtenu, const char* exprAttendu, const std::string& obtenu,
+                                   const std::string& attendu);
+testing::AssertionResult memesFichiers(const char* exprObtenus, const char* exprAttendus, const Contenu& obtenus,
+                                       const Contenu& attendus);
+
+#define EXPECT_TEXTE(obtenu, attendu) EXPECT_PRED_FORMAT2(memeTexte, obtenu, attendu)
+#define ASSERT_TEXTE(obtenu, attendu) ASSERT_PRED_FORMAT2(memeTexte, obtenu, attendu)
+#define EXPECT_FICHIERS(obtenus, attendus) EXPECT_PRED_FORMAT2(memesFichiers, obtenus, attendus)
