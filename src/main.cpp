@@ -10,7 +10,10 @@
 
 // Demande l'interface voulue jusqu'à obtenir 1 ou 2.
 int choixInterface() {
-    ecrire<"Choix de l'interface: \n" "1. Interface 'responsable': Pour les responsables\n" "2. Interface 'Client'     : Pour les clients\n">();
+    ecrire<
+        "Choix de l'interface: \n"
+        "1. Interface 'responsable': Pour les responsables\n"
+        "2. Interface 'Client'     : Pour les clients\n">();
     int choix = 0;
     for (;;) {
         ecrire<"Vous choisissez l'interface n°: ">();

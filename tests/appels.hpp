@@ -8,9 +8,9 @@
 #include <vector>
 
 struct Appel {
-    std::string nom;                    // openat, rename, fsync...
-    std::vector<std::string> chemins;   // les arguments entre guillemets, dans l'ordre
-    std::string premier;                // le premier argument tel quel (un descripteur)
+    std::string nom;                   // openat, rename, fsync...
+    std::vector<std::string> chemins;  // les arguments entre guillemets, dans l'ordre
+    std::string premier;               // le premier argument tel quel (un descripteur)
     long resultat = -1;
 };
 

@@ -79,6 +79,12 @@ testing::AssertionResult memesFichiers(const char* exprObtenus, const char* expr
             m += "  " + nom + " : " + ecart(o->second, contenu);
     }
     for (const auto& [nom, contenu] : obtenus)
-        if (!attendus.count(nom)) m += "  " + nom + " en trop : " + visible(lignes(contenu).empty() ? "" : lignes(contenu)[0]) + "\n";
+        if (!attendus.count(nom))
+            m += "  " + nom + " en trop : " + visible(lignes(contenu).empty() ? "" : lignes(contenu)[0]) + "\n";
     return testing::AssertionFailure() << exprObtenus << " n'est pas " << exprAttendus << " :\n" << m;
+}
+
+std::string nomDuTest() {
+    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+    return t ? std::string(t->test_suite_name()) + "." + t->name() : std::string("?");
 }

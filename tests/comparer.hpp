@@ -1,8 +1,7 @@
 #pragma once
-// Les comparaisons de bout en bout qui échouent lisiblement : la première ligne qui diffère,
-// trois lignes de contexte avant elle et son décalage en octets, les octets invisibles rendus
-// visibles (tabulation, échappement, \r, blancs de fin de ligne entre « ») ; jamais les
-// transcriptions entières.
+// Les tests qui échouent ou s'abstiennent lisiblement. Les comparaisons de bout en bout : la première ligne qui
+// diffère, trois lignes de contexte avant elle et son décalage en octets, les octets invisibles rendus visibles
+// (tabulation, échappement, \r, blancs de fin de ligne entre « ») ; jamais les transcriptions entières.
 //
 //     EXPECT_TEXTE(r.sortie, attendue);
 //     EXPECT_FICHIERS(r.fichiers, attendus);
@@ -21,3 +20,8 @@ testing::AssertionResult memesFichiers(const char* exprObtenus, const char* expr
 #define EXPECT_TEXTE(obtenu, attendu) EXPECT_PRED_FORMAT2(memeTexte, obtenu, attendu)
 #define ASSERT_TEXTE(obtenu, attendu) ASSERT_PRED_FORMAT2(memeTexte, obtenu, attendu)
 #define EXPECT_FICHIERS(obtenus, attendus) EXPECT_PRED_FORMAT2(memesFichiers, obtenus, attendus)
+
+// Le nom complet du test en cours, tel que ctest -R le prend.
+std::string nomDuTest();
+// S'abstenir, en disant qui et pourquoi (la liste des tests sautés le montre).
+#define SAUTER(raison) GTEST_SKIP() << nomDuTest() << " sauté : " << raison

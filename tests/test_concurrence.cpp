@@ -1,8 +1,8 @@
 // Deux lancements sur le même donnee/ : chacun garde les changements de l'autre.
 
 #include <fcntl.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <unistd.h>
 
@@ -127,19 +127,20 @@ pid_t filsDe(pid_t parent) {
 // premier renommage) le garde, et le quitter d'un autre attend dans flock ; repris, le
 // premier finit, puis le second, dont la sauvegarde garde les changements du premier.
 TEST(Concurrence, LeVerrouEstExclusif) {
-    if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "Concurrence.LeVerrouEstExclusif : strace absent";
+    if (system("strace -V >/dev/null 2>&1") != 0) SAUTER("strace absent");
     Boutique b;
     Processus attend(b.rep.chemin);  // ses tables chargées avant que l'autre prenne le verrou
     attend.ecrire(CLIENT_ACHETE);
     ASSERT_TRUE(attend.attendreSortie("Contenu du panier"));
-    Processus arrete(b.rep.chemin, {.devant = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o",
-                                               "/dev/null", "-e", "trace=rename", "-e",
-                                               "inject=rename:signal=SIGSTOP:when=1"}});
+    Processus arrete(b.rep.chemin, {.devant = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o", "/dev/null",
+                                               "-e", "trace=rename", "-e", "inject=rename:signal=SIGSTOP:when=1"}});
     arrete.ecrire("1\nsecret\n3\n42\n14\n");
     // Arrêté au renommage de son journal (avant ou juste après lui), le verrou tenu : le
     // journal, ou son temporaire, est là.
     std::string journal = b.rep.chemin + "/donnee/sauvegarde.journal";
-    auto journalEcrit = [&] { return access(journal.c_str(), F_OK) == 0 || access((journal + ".tmp").c_str(), F_OK) == 0; };
+    auto journalEcrit = [&] {
+        return access(journal.c_str(), F_OK) == 0 || access((journal + ".tmp").c_str(), F_OK) == 0;
+    };
     for (int i = 0; i < 500 && !journalEcrit(); ++i) usleep(10000);
     ASSERT_TRUE(journalEcrit()) << "le premier lancement ne s'est pas arrêté dans son quitter";
     pid_t programme = filsDe(arrete.pid);
@@ -188,9 +189,9 @@ struct CasRetouche {
     std::string nom;
     std::vector<Fichier> depart;
     std::function<void(const std::string&)> pendant;  // reçoit le chemin de donnee/
-    std::string erreur;             // toute l'erreur standard de la session
-    std::vector<Fichier> attendus;  // donnee/ entier à la fin
-    std::string responsable = {};   // la session du responsable après sa connexion ; sinon le client 7 achète
+    std::string erreur;                               // toute l'erreur standard de la session
+    std::vector<Fichier> attendus;                    // donnee/ entier à la fin
+    std::string responsable = {};  // la session du responsable après sa connexion ; sinon le client 7 achète
 };
 void PrintTo(const CasRetouche& c, std::ostream* os) { *os << c.nom; }
 
@@ -264,9 +265,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasRetouche{"copie qui tient deja ces octets", plus(boutique(), {{"client.txt.bak", EDITE}}),
                     remplacerClients(EDITE), conservee("client.txt.bak"),
                     plus(boutiqueAvec("client.txt", APRES_ACHAT), {{"client.txt.bak", EDITE}})},
-        CasRetouche{"neuf copies occupees : la derniere", plus(boutique(), copiesOccupees(9)), remplacerClients(EDITE),
-                    conservee("client.txt.bak.9"),
-                    plus(boutiqueAvec("client.txt", APRES_ACHAT), plus(copiesOccupees(9), {{"client.txt.bak.9", EDITE}}))},
+        CasRetouche{
+            "neuf copies occupees : la derniere", plus(boutique(), copiesOccupees(9)), remplacerClients(EDITE),
+            conservee("client.txt.bak.9"),
+            plus(boutiqueAvec("client.txt", APRES_ACHAT), plus(copiesOccupees(9), {{"client.txt.bak.9", EDITE}}))},
         CasRetouche{"dix copies occupees : pas remplace", plus(boutique(), copiesOccupees()), remplacerClients(EDITE),
                     "Attention : le fichier donnee/client.txt a été modifié par un autre lancement et n'a pas pu être "
                     "copié, il n'est pas remplacé.\n" +
@@ -287,8 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Un fichier lu en partie, d'un côté ou de l'autre, n'est jamais fusionné : sa version va dans une copie.
         CasRetouche{"lu en partie au chargement", boutiqueAvec("client.txt", CLIENTS + "x\n"),
                     remplacerClients("7 20.00 0\n8 0.00 1\n"), luEnPartie("client.txt") + conservee("client.txt.bak.1"),
-                    plus(boutiqueAvec("client.txt", APRES_ACHAT), {{"client.txt.bak", CLIENTS + "x\n"},
-                                                                   {"client.txt.bak.1", "7 20.00 0\n8 0.00 1\n"}})},
+                    plus(boutiqueAvec("client.txt", APRES_ACHAT),
+                         {{"client.txt.bak", CLIENTS + "x\n"}, {"client.txt.bak.1", "7 20.00 0\n8 0.00 1\n"}})},
         CasRetouche{"laisse lisible en partie par l'autre", boutique(), remplacerClients("7 20.00 0\nx\n"),
                     conservee("client.txt.bak"),
                     plus(boutiqueAvec("client.txt", APRES_ACHAT), {{"client.txt.bak", "7 20.00 0\nx\n"}})},
@@ -307,8 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
                     boutiqueAvec("articles.txt", "\t 1\t  1.50\t 2.00\t 5.00\n\t 2\t  0.75\t 1.00\t 10.00\n"),
                     "10\n1\n1.5\n2\n5\n14\n"},
         CasRetouche{"promotions fusionnees", boutique(),
-                    sauveParLAutre(
-                        {{"articles.txt", ARTICLE_1 + "\t 2\t  0.50\t 1.00\t 7.00\n"}, {"promotion.txt", "2\t30\n"}}),
+                    sauveParLAutre({{"articles.txt", ARTICLE_1 + "\t 2\t  0.50\t 1.00\t 7.00\n"},
+                                    {"promotion.txt", "2\t30\n"}}),
                     fusionnes("articles.txt") + fusionnes("promotion.txt"),
                     boutiqueAvec("articles.txt", "\t 1\t  1.50\t 2.00\t 1.73\n\t 2\t  0.50\t 1.00\t 7.00\n",
                                  "promotion.txt", "2\t30\n1\t50\n"),
@@ -318,8 +320,8 @@ INSTANTIATE_TEST_SUITE_P(
                     fusionnes("articles.txt") + sansArticle(2), boutiqueAvec("articles.txt", ARTICLE_1),
                     "11\n2\n50\n14\n"},
         CasRetouche{"promu par l'autre, retire ici", boutique(),
-                    sauveParLAutre(
-                        {{"articles.txt", ARTICLE_1 + "\t 2\t  0.50\t 1.00\t 5.00\n"}, {"promotion.txt", "2\t50\n"}}),
+                    sauveParLAutre({{"articles.txt", ARTICLE_1 + "\t 2\t  0.50\t 1.00\t 5.00\n"},
+                                    {"promotion.txt", "2\t50\n"}}),
                     fusionnes("articles.txt") + sansArticle(2) + fusionnes("promotion.txt"),
                     boutiqueAvec("articles.txt", ARTICLE_1), "9\n2\n14\n"}),
     [](const testing::TestParamInfo<CasRetouche>& i) { return nomCas(i.param.nom); });

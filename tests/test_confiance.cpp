@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ struct stat etatDe(const std::string& chemin) {
 // Un lancement de root (l'administrateur, par sudo) sur la boutique d'un compte ordinaire
 // lui laisse ses fichiers : le compte s'y connecte et sauve ensuite sans erreur.
 TEST(Proprietaires, UnLancementDeRootLaisseSesFichiersALaBoutique) {
-    if (!rootEtNobody()) GTEST_SKIP() << "Proprietaires.UnLancementDeRootLaisseSesFichiersALaBoutique : il faut root";
+    if (!rootEtNobody()) SAUTER("il faut root");
     RepertoireTemporaire rep;
     poserBoutique(rep.chemin, boutiqueAvec("client.txt", CLIENTS + "x\n"));  // lu en partie : une copie
     donnerANobody(rep.chemin + "/donnee");
@@ -92,8 +92,8 @@ TEST(Proprietaires, UnLancementDeRootLaisseSesFichiersALaBoutique) {
 
 // Le journal d'un quitter de root, tué avant ses renommages, appartient lui aussi à la boutique.
 TEST(Proprietaires, LeJournalDUnQuitterDeRoot) {
-    if (!rootEtNobody()) GTEST_SKIP() << "Proprietaires.LeJournalDUnQuitterDeRoot : il faut root";
-    if (!avecStrace()) GTEST_SKIP() << "Proprietaires.LeJournalDUnQuitterDeRoot : strace absent";
+    if (!rootEtNobody()) SAUTER("il faut root");
+    if (!avecStrace()) SAUTER("strace absent");
     RepertoireTemporaire rep;
     poserBoutique(rep.chemin, boutique());
     donnerANobody(rep.chemin + "/donnee");
@@ -101,8 +101,8 @@ TEST(Proprietaires, LeJournalDUnQuitterDeRoot) {
     l.repertoire = rep.chemin;
     l.entree = QUITTER;
     // Le premier renommage met le journal en place ; le second, celui du catalogue, n'a pas lieu.
-    l.devant = {"env",         "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o", "/dev/null", "-e", "trace=rename",
-                "-e",          "inject=rename:signal=SIGKILL:when=2"};
+    l.devant = {"env", "ASAN_OPTIONS=detect_leaks=0",        "strace", "-qq", "-o", "/dev/null", "-e", "trace=rename",
+                "-e",  "inject=rename:signal=SIGKILL:when=2"};
     Resultat r = lancer(l);
     ASSERT_EQ(r.signal, SIGKILL);
     struct stat st = etatDe(rep.chemin + "/donnee/sauvegarde.journal");
@@ -123,7 +123,7 @@ bool lisibleParNobody(const struct stat& st) {
 // fichier lu, et va au numéro suivant ; aucun fichier de donnee/ que nobody peut lire
 // n'en tient les octets.
 TEST(Copies, RienDuSecretPourNobody) {
-    if (!rootEtNobody()) GTEST_SKIP() << "Copies.RienDuSecretPourNobody : il faut root";
+    if (!rootEtNobody()) SAUTER("il faut root");
     RepertoireTemporaire rep;
     poserBoutique(rep.chemin, boutiqueAvec("articles.txt.bak", "autre copie\n"));
     std::string donnee = rep.chemin + "/donnee";
@@ -236,9 +236,11 @@ TEST(Verrou, DonneeQuiNePeutPasEtreVerrouille) {
     l.entree = ACHAT;
     Resultat r = lancer(l);
     EXPECT_EQ(r.statut, 0);
-    EXPECT_TEXTE(r.erreur,
-              "Attention : donnee/ ne peut pas être verrouillé, un autre lancement pourrait perdre des changements.\n");
-    EXPECT_FICHIERS(r.fichiers, attendu(boutique(), {{"client.txt", APRES_ACHAT}, {"sauvegarde.journal", "client.txt\n"}}));
+    EXPECT_TEXTE(
+        r.erreur,
+        "Attention : donnee/ ne peut pas être verrouillé, un autre lancement pourrait perdre des changements.\n");
+    EXPECT_FICHIERS(r.fichiers,
+                    attendu(boutique(), {{"client.txt", APRES_ACHAT}, {"sauvegarde.journal", "client.txt\n"}}));
 }
 
 // Les zones de /proc/PID/maps où le programme garde ses données : le tas, la pile, ses
@@ -266,8 +268,7 @@ std::vector<std::pair<unsigned long, unsigned long>> zonesDesDonnees(pid_t pid) 
 // programme : ni dans le tampon de l'entrée, ni dans ceux de la comparaison.
 TEST(Secrets, LeMotDePasseNeRestePasEnMemoire) {
 #ifdef MAGASIN_SANITIZERS
-    GTEST_SKIP() << "Secrets.LeMotDePasseNeRestePasEnMemoire : sous sanitizers, leur mémoire fantôme (des To) ne "
-                    "se parcourt pas";
+    SAUTER("sous sanitizers, leur mémoire fantôme (des To) ne se parcourt pas");
 #endif
     RepertoireTemporaire rep;
     poserBoutique(rep.chemin, boutique());

@@ -135,11 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                         SORTIE_QUITTER,
                         avertissement("client.txt"),
                         {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak", "7 12.50 0\nx 1 0\n" + lignesClients(600)}}},
-                    Cas{"reduction sans article gardee sans fusion",
-                        boutiqueAvec("promotion.txt", "9\t10\n"),
-                        QUITTER,
-                        SORTIE_QUITTER,
-                        ""},
+                    Cas{"reduction sans article gardee sans fusion", boutiqueAvec("promotion.txt", "9\t10\n"), QUITTER,
+                        SORTIE_QUITTER, ""},
                     Cas{"client incomplet a la fin",
                         boutiqueAvec("client.txt", CLIENTS + "9 1.00\n"),
                         QUITTER,
@@ -240,18 +237,22 @@ TEST(Sauvegarde, TemporaireLaisseSansTraine) {
 // répertoire est synchronisé après chaque mise en place : la copie de secours faite au
 // chargement, le mot de passe, puis le quitter (journal, trois tables, journal retiré).
 TEST(Sauvegarde, SurLeDisqueAvantEtApresChaqueRenommage) {
-    if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace absent";
+    if (system("strace -V >/dev/null 2>&1") != 0) SAUTER("strace absent");
     RepertoireTemporaire trace;
     std::string journal = trace.chemin + "/appels";
     Lancement l;
     l.donnee = boutiqueAvec("client.txt", CLIENTS + "x\n");
     l.entree = "1\nsecret\n3\n42\n13\n1\nabc\nabc\n1\n14\n";
     // LeakSanitizer ne fonctionne pas sous ptrace : seule la recherche de fuites est coupée.
-    l.devant = {"env",     "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
-                "strace",  "-qq",
-                "-f",      "-e",
+    l.devant = {"env",
+                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
+                "strace",
+                "-qq",
+                "-f",
+                "-e",
                 "trace=openat,open,close,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat",
-                "-o",      journal};
+                "-o",
+                journal};
     Resultat r = lancer(l);
     ASSERT_EQ(r.statut, 0) << r.erreur;
     std::map<std::string, std::string> ouverts;  // descripteur -> chemin
@@ -299,13 +300,13 @@ TEST(Flux, EchecDuQuitterClientAvantLAuRevoir) {
     l.avant = [](const std::string& rep) { mkdir((rep + "/donnee/client.txt.tmp").c_str(), 0755); };
     Resultat r = lancer(l);
     EXPECT_TEXTE(r.sortie, CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT + "fopen: Is a directory\n" +
-                            echecSauvegarde("clients") + "Au revoir !\n");
+                               echecSauvegarde("clients") + "Au revoir !\n");
 }
 
 // Une écriture de la sortie standard qui échoue une fois (disque plein, ENOSPC) n'empêche
 // pas les suivantes : le reste du dialogue arrive, jusqu'à l'au revoir.
 TEST(Flux, UnEchecDEcritureNEstPasDefinitif) {
-    if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "Flux.UnEchecDEcritureNEstPasDefinitif : strace absent";
+    if (system("strace -V >/dev/null 2>&1") != 0) SAUTER("strace absent");
     RepertoireTemporaire trace;
     Lancement l;
     l.donnee = boutique();

@@ -124,11 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
                    avec(boutique(), {{"client.txt", "7 12.50 0\n"},
                                      {"client.txt.bak", "<lien ../dehors.txt>"},
                                      {"client.txt.bak.1", CLIENT_LETTRE}})},
-        CasHostile{"lien dur a la place de la copie", boutiqueAvec("client.txt", CLIENT_LETTRE),
-                   lienDur("client.txt.bak"), QUITTE, COPIE_CLIENTS_1,
-                   avec(boutique(), {{"client.txt", "7 12.50 0\n"},
-                                     {"client.txt.bak", DEHORS},
-                                     {"client.txt.bak.1", CLIENT_LETTRE}})},
+        CasHostile{
+            "lien dur a la place de la copie", boutiqueAvec("client.txt", CLIENT_LETTRE), lienDur("client.txt.bak"),
+            QUITTE, COPIE_CLIENTS_1,
+            avec(boutique(),
+                 {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak", DEHORS}, {"client.txt.bak.1", CLIENT_LETTRE}})},
         CasHostile{"lien a la place du temporaire", boutique(), lien("client.txt.tmp", "../dehors.txt"), QUITTE, "",
                    avec(boutique(), {})},
         CasHostile{"lien dur a la place du temporaire", boutique(), lienDur("articles.txt.tmp"), QUITTE, "",
@@ -198,13 +198,13 @@ TEST(Hostile, LienDurQuiTientLesMemesOctets) {
 // réussie sans rien supprimer) : le temporaire n'est jamais ouvert à travers lui. Le
 // quitter dit que le fichier existe, ou sauve par un fichier neuf ; dehors.txt ne change pas.
 TEST(Hostile, LienQuiResteAuNomDuTemporaire) {
-    if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "Hostile.LienQuiResteAuNomDuTemporaire : strace absent";
+    if (system("strace -V >/dev/null 2>&1") != 0) SAUTER("strace absent");
     Lancement l;
     l.donnee = boutique();
     l.avant = lien("client.txt.tmp", "../dehors.txt");
     l.entree = "2\n7\n0\n100\n100\n9\n";
-    l.devant = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o", "/dev/null",
-                "-e",  "trace=unlink", "-e", "inject=unlink:retval=0"};
+    l.devant = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o", "/dev/null", "-e", "trace=unlink",
+                "-e",  "inject=unlink:retval=0"};
     Resultat r = lancer(l);
     EXPECT_EQ(r.statut, 0);
     EXPECT_TRUE(r.erreur == "fopen: File exists\n" + echecSauvegarde("clients") || r.erreur == "") << r.erreur;

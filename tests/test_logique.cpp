@@ -107,11 +107,11 @@ std::string formate(int n, float x) {
 // centimes, inf, nan), sur des floats tirés au hasard et sur des cas choisis.
 TEST(Formateur, CommePrintf) {
     std::mt19937 alea(42);
-    std::vector<float> valeurs = {0.0f,        -0.0f,       0.005f,       0.015f,        0.125f,   -0.125f,
-                                  0.375f,      2.675f,      -0.001f,      -0.004f,       0.0051f,  99.995f,
-                                  16777215.0f, 16777216.0f, 1e-40f,       3.4e38f,       -3.4e38f, 1.8446743e17f,
-                                  1.8446746e17f, 1e18f,     123456789.0f, INFINITY,      -INFINITY, NAN,
-                                  -NAN,        12.5f,       9.995f,       0.5f,          1.0f};
+    std::vector<float> valeurs = {0.0f,          -0.0f,       0.005f,       0.015f,   0.125f,    -0.125f,
+                                  0.375f,        2.675f,      -0.001f,      -0.004f,  0.0051f,   99.995f,
+                                  16777215.0f,   16777216.0f, 1e-40f,       3.4e38f,  -3.4e38f,  1.8446743e17f,
+                                  1.8446746e17f, 1e18f,       123456789.0f, INFINITY, -INFINITY, NAN,
+                                  -NAN,          12.5f,       9.995f,       0.5f,     1.0f};
     for (int i = 0; i < 100000; ++i) {
         std::uint32_t bits = static_cast<std::uint32_t>(alea());
         float f;

@@ -86,14 +86,25 @@ struct CasReel {
     const char* reste;
 };
 
-TYPED_TEST(LectureReel, FormesAcceptéesEtRefusées) {
+TYPED_TEST(LectureReel, FormesAccepteesEtRefusees) {
     const CasReel cas[] = {
-        {"3e2\n", Lu::Ok, 300, "\n"}, {"2,5", Lu::Ok, 2, ",5"},          {".5", Lu::Ok, 0.5, ""},
-        {"1.", Lu::Ok, 1, ""},        {"+1.25E-1x", Lu::Ok, 0.125, "x"}, {"0x10", Lu::Ok, 0, "x10"},
-        {"007.50", Lu::Ok, 7.5, ""},  {"1e-50", Lu::Ok, 0, ""},          {"1e", Lu::Echec, 0, ""},
-        {"1e+x", Lu::Echec, 0, "x"},  {".", Lu::Echec, 0, ""},           {"-", Lu::Echec, 0, ""},
-        {"+ 1", Lu::Echec, 0, " 1"},  {"inf", Lu::Echec, 0, "inf"},      {"nan", Lu::Echec, 0, "nan"},
-        {"1e39", Lu::Echec, 0, ""},   {"   ", Lu::Fin, 0, ""},
+        {"3e2\n", Lu::Ok, 300, "\n"},
+        {"2,5", Lu::Ok, 2, ",5"},
+        {".5", Lu::Ok, 0.5, ""},
+        {"1.", Lu::Ok, 1, ""},
+        {"+1.25E-1x", Lu::Ok, 0.125, "x"},
+        {"0x10", Lu::Ok, 0, "x10"},
+        {"007.50", Lu::Ok, 7.5, ""},
+        {"1e-50", Lu::Ok, 0, ""},
+        {"1e", Lu::Echec, 0, ""},
+        {"1e+x", Lu::Echec, 0, "x"},
+        {".", Lu::Echec, 0, ""},
+        {"-", Lu::Echec, 0, ""},
+        {"+ 1", Lu::Echec, 0, " 1"},
+        {"inf", Lu::Echec, 0, "inf"},
+        {"nan", Lu::Echec, 0, "nan"},
+        {"1e39", Lu::Echec, 0, ""},
+        {"   ", Lu::Fin, 0, ""},
         // Plus de 19 chiffres : une mantisse de 64 bits, qui tourne, n'y suffit plus.
         {"9999999933815812510711506376257961984.00 ", Lu::Ok, 9999999933815812510711506376257961984.0, " "},
         {"18446744073709551616.5 ", Lu::Ok, 18446744073709551616.5, " "},

@@ -70,7 +70,7 @@ TEST(Pannes, DonneeEnLectureSeuleAuQuitter) {
     EXPECT_EQ(r.statut, 0);
     EXPECT_TRUE(finitPar(r.sortie, "Vous choisissez: Au revoir !\n")) << r.sortie;
     EXPECT_TEXTE(r.erreur, "\n Problème ouverture ficher\nfopen: Permission denied\nProblème ouverture fichier.\n" +
-                            echecsQuitterResp(false, false, false));
+                               echecsQuitterResp(false, false, false));
     EXPECT_FICHIERS(r.fichiers, attendu(l.donnee, {}));
 }
 

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,9 +100,9 @@ Resultat suivant(const std::vector<Fichier>& donnee, int n, const std::vector<st
 }
 
 class Reprise : public testing::Test {
-   protected:
+protected:
     void SetUp() override {
-        if (!avecStrace()) GTEST_SKIP() << "strace absent : les appels ne peuvent pas être interrompus";
+        if (!avecStrace()) SAUTER("strace absent : les appels ne peuvent pas être interrompus");
         Lancement l;
         l.donnee = boutique();
         l.entree = SESSION;
@@ -216,26 +216,36 @@ INSTANTIATE_TEST_SUITE_P(
     Cas, JournalHostile,
     testing::Values(
         CasJournal{"journal valide termine",
-                   avec(boutique(), {{"sauvegarde.journal", "articles.txt\nclient.txt\n"},
-                                     {"client.txt.tmp", AUTRES_CLIENTS}}),
-                   dehorsEt({}), CHARGER, REPRISE + FIN_ENTREE, attendu(boutique(), {{"client.txt", AUTRES_CLIENTS}}),
+                   avec(boutique(),
+                        {{"sauvegarde.journal", "articles.txt\nclient.txt\n"}, {"client.txt.tmp", AUTRES_CLIENTS}}),
+                   dehorsEt({}),
+                   CHARGER,
+                   REPRISE + FIN_ENTREE,
+                   attendu(boutique(), {{"client.txt", AUTRES_CLIENTS}}),
                    {{"dehors.txt", DEHORS}}},
         CasJournal{"dernier nom sans saut de ligne",
                    avec(boutique(), {{"sauvegarde.journal", "client.txt"}, {"client.txt.tmp", AUTRES_CLIENTS}}),
-                   dehorsEt({}), CHARGER, REPRISE + FIN_ENTREE, attendu(boutique(), {{"client.txt", AUTRES_CLIENTS}}),
+                   dehorsEt({}),
+                   CHARGER,
+                   REPRISE + FIN_ENTREE,
+                   attendu(boutique(), {{"client.txt", AUTRES_CLIENTS}}),
                    {{"dehors.txt", DEHORS}}},
-        CasJournal{"lignes qui ne nomment aucune table",
-                   avec(boutique(), {{"sauvegarde.journal", "../mdp.txt\nmdp.txt\narticles.txt \narticles.txt\r\n"},
-                                     {"mdp.txt.tmp", "pirate 0"},
-                                     {"articles.txt.tmp", "\t 9\t  1.00\t 1.00\t 1.00\n"}}),
-                   dehorsEt([](const std::string& d) { ecrireFichier(d + "/../mdp.txt.tmp", "pirate 0"); }),
+        CasJournal{
+            "lignes qui ne nomment aucune table",
+            avec(boutique(), {{"sauvegarde.journal", "../mdp.txt\nmdp.txt\narticles.txt \narticles.txt\r\n"},
+                              {"mdp.txt.tmp", "pirate 0"},
+                              {"articles.txt.tmp", "\t 9\t  1.00\t 1.00\t 1.00\n"}}),
+            dehorsEt([](const std::string& d) { ecrireFichier(d + "/../mdp.txt.tmp", "pirate 0"); }),
+            CHARGER,
+            FIN_ENTREE,
+            attendu(boutique(), {{"mdp.txt.tmp", "pirate 0"}, {"articles.txt.tmp", "\t 9\t  1.00\t 1.00\t 1.00\n"}}),
+            {{"dehors.txt", DEHORS}, {"mdp.txt.tmp", "pirate 0"}}},
+        CasJournal{"temporaire liste qui est un lien",
+                   avec(boutique(), {{"sauvegarde.journal", "client.txt\n"}}),
+                   dehorsEt([](const std::string& d) { symlink("../dehors.txt", (d + "/client.txt.tmp").c_str()); }),
                    CHARGER,
                    FIN_ENTREE,
-                   attendu(boutique(), {{"mdp.txt.tmp", "pirate 0"}, {"articles.txt.tmp", "\t 9\t  1.00\t 1.00\t 1.00\n"}}),
-                   {{"dehors.txt", DEHORS}, {"mdp.txt.tmp", "pirate 0"}}},
-        CasJournal{"temporaire liste qui est un lien", avec(boutique(), {{"sauvegarde.journal", "client.txt\n"}}),
-                   dehorsEt([](const std::string& d) { symlink("../dehors.txt", (d + "/client.txt.tmp").c_str()); }),
-                   CHARGER, FIN_ENTREE, attendu(boutique(), {{"client.txt.tmp", "<lien ../dehors.txt>"}}),
+                   attendu(boutique(), {{"client.txt.tmp", "<lien ../dehors.txt>"}}),
                    {{"dehors.txt", DEHORS}}},
         CasJournal{"journal qui est un lien, remplace par celui du quitter suivant",
                    avec(boutique(), {{"client.txt.tmp", AUTRES_CLIENTS}}),
@@ -243,13 +253,24 @@ INSTANTIATE_TEST_SUITE_P(
                        ecrireFichier(d + "/../journal-dehors", "client.txt\n");
                        symlink("../journal-dehors", (d + "/sauvegarde.journal").c_str());
                    }),
-                   QUITTER, "", attendu(boutique(), {}), {{"dehors.txt", DEHORS}, {"journal-dehors", "client.txt\n"}}},
-        CasJournal{"journal qui est un repertoire", avec(boutique(), {{"client.txt.tmp", AUTRES_CLIENTS}}),
-                   dehorsEt([](const std::string& d) { mkdir((d + "/sauvegarde.journal").c_str(), 0755); }), QUITTER,
-                   "", attendu(boutique(), {{"sauvegarde.journal", "<rep>"}}), {{"dehors.txt", DEHORS}}},
+                   QUITTER,
+                   "",
+                   attendu(boutique(), {}),
+                   {{"dehors.txt", DEHORS}, {"journal-dehors", "client.txt\n"}}},
+        CasJournal{"journal qui est un repertoire",
+                   avec(boutique(), {{"client.txt.tmp", AUTRES_CLIENTS}}),
+                   dehorsEt([](const std::string& d) { mkdir((d + "/sauvegarde.journal").c_str(), 0755); }),
+                   QUITTER,
+                   "",
+                   attendu(boutique(), {{"sauvegarde.journal", "<rep>"}}),
+                   {{"dehors.txt", DEHORS}}},
         CasJournal{"reste du temporaire du journal",
                    avec(boutique(), {{"sauvegarde.journal.tmp", "client.txt\n"}, {"client.txt.tmp", AUTRES_CLIENTS}}),
-                   dehorsEt({}), QUITTER, "", attendu(boutique(), {}), {{"dehors.txt", DEHORS}}}),
+                   dehorsEt({}),
+                   QUITTER,
+                   "",
+                   attendu(boutique(), {}),
+                   {{"dehors.txt", DEHORS}}}),
     [](const testing::TestParamInfo<CasJournal>& i) { return nomCas(i.param.nom); });
 
 }  // namespace

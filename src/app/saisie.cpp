@@ -80,9 +80,8 @@ volatile sig_atomic_t echoCoupe = 0;
 // Ceux qui terminent le programme par défaut (hors ses propres fautes, laissées aux
 // sanitizers, et SIGPIPE, SIGXFSZ, ignorés), puis les arrêts et la reprise.
 constexpr int NB_SIGNAUX = 16;
-const int signauxSurveilles[NB_SIGNAUX] = {SIGINT,  SIGQUIT,   SIGTERM, SIGHUP,  SIGUSR1, SIGUSR2,
-                                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,
-                                           SIGTSTP, SIGTTIN,   SIGTTOU, SIGCONT};
+const int signauxSurveilles[NB_SIGNAUX] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                           SIGPROF, SIGXCPU, SIGPOLL, SIGPWR, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
 struct sigaction anciensGestes[NB_SIGNAUX];
 bool installe[NB_SIGNAUX];
 

@@ -12,7 +12,7 @@ namespace {
 
 void ecrireArticle(Tampon& t, const Lignes& l, int i) {
     ajouter<"\t %d\t  %.2f\t %.2f\t %.2f\n">(t, entierDe(l.champ[0][i]), reelDe(l.champ[1][i]), reelDe(l.champ[2][i]),
-                                                reelDe(l.champ[3][i]));
+                                             reelDe(l.champ[3][i]));
 }
 
 void ecrirePromotion(Tampon& t, const Lignes& l, int i) {
@@ -20,11 +20,12 @@ void ecrirePromotion(Tampon& t, const Lignes& l, int i) {
 }
 
 // Référence, poids, volume, prix.
-const FormatTable FICHIER_ARTICLES{
-    "donnee/articles.txt", 4, 0b1110, -1, ecrireArticle, true, nullptr, "\n Problème ouverture ficher\n"};
+const FormatTable FICHIER_ARTICLES{"donnee/articles.txt", 4,    0b1110,  -1,
+                                   ecrireArticle,         true, nullptr, "\n Problème ouverture ficher\n"};
 // Référence, pourcentage ; au-delà de 100 lignes, arrêt silencieux.
-const FormatTable FICHIER_PROMOTIONS{"donnee/promotion.txt",      2, 0, -1, ecrirePromotion, false,
-                                     "Problème ouverture fichier", "Problème ouverture fichier.\n"};
+const FormatTable FICHIER_PROMOTIONS{
+    "donnee/promotion.txt",         2, 0, -1, ecrirePromotion, false, "Problème ouverture fichier",
+    "Problème ouverture fichier.\n"};
 const char* const CHEMIN_MDP = "donnee/mdp.txt";
 
 // Lit le mot de passe enregistré et son décalage ; faux si le fichier ne
@@ -182,7 +183,9 @@ void suppressionReduc(ColInt& tRefReduc, ColInt& tReduc, int& tLogReduc, const C
     if (indexPrix < 0) return;
     if (pourcentage >= 100) {
         // Le prix d'origine ne se déduit pas d'un prix réduit à zéro (ni au-delà, dans un fichier retouché).
-        ecrire<rouge("ATTENTION : Le prix d'origine de l'article %d ne peut pas être retrouvé, modifiez-le " "(choix 10).") + "\n">(ref);
+        ecrire<rouge("ATTENTION : Le prix d'origine de l'article %d ne peut pas être retrouvé, modifiez-le "
+                     "(choix 10).") +
+               "\n">(ref);
         return;
     }
     tPrix[indexPrix] = retrouvePrix(tPrix[indexPrix], pourcentage);

@@ -275,7 +275,8 @@ void affiche_recap_panier(const ColInt& tPanier, int tLogPanier, const ColInt& t
         float poids = quantite * tPoid[article];
         float volume = quantite * tVol[article];
         float montant = quantite * tPrixUnitaire[article];
-        ecrire<"%d\t %d\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\n">(tPanier[i], tQuantite[i], tPoid[article], tVol[article], tPrixUnitaire[article], poids, volume, montant);
+        ecrire<"%d\t %d\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\n">(
+            tPanier[i], tQuantite[i], tPoid[article], tVol[article], tPrixUnitaire[article], poids, volume, montant);
         poidsTotal += poids;
         volumeTotal += volume;
         montantTotal += montant;
@@ -318,7 +319,9 @@ void payer(const ColInt& tPanier, int tLogPanier, const ColInt& tRef, const ColF
 
     if (poidsTotal > chargeMaximale || volumeTotal > volumeCoffre) {
         ecrire<"Attention : %s">(std::string_view(attention));
-        ecrire<"Vous ne pourrez pas payer. De plus vous ne pourrez pas utiliser votre cagnotte car votre coffre est " "plein.\n">();
+        ecrire<
+            "Vous ne pourrez pas payer. De plus vous ne pourrez pas utiliser votre cagnotte car votre coffre est "
+            "plein.\n">();
         ecrire<"Voulez vous revenir en arrière pour modifier votre panier ? (1 pour Oui, 0 pour Non) : ">();
         if (lireOuiNon() == 0) ecrire<"Payement non effectué.\n">();
         return;
@@ -326,7 +329,9 @@ void payer(const ColInt& tPanier, int tLogPanier, const ColInt& tRef, const ColF
     if (tSus[clientIndex] == 1) {
         if (horsBudget) {
             ecrire<"Attention : %s">(std::string_view(attention));
-            ecrire<"Vous ne pourrez pas payer. De plus vous ne pourrez pas utiliser votre cagnotte car votre carte est " "suspendu.\n">();
+            ecrire<
+                "Vous ne pourrez pas payer. De plus vous ne pourrez pas utiliser votre cagnotte car votre carte est "
+                "suspendu.\n">();
             ecrire<"Payement non effectué.\n">();
         } else {
             ecrire<"Vous ne pourrez pas utiliser votre cagnotte car votre carte est suspendu.\n">();
@@ -345,7 +350,9 @@ void payer(const ColInt& tPanier, int tLogPanier, const ColInt& tRef, const ColF
     float exces = montantTotal - budget;
     if (exces > tCagnotte[clientIndex]) {
         ecrire<"Attention : %s">(std::string_view(attention));
-        ecrire<"Vous ne pourrez pas payer. De plus vous n'avez pas assez dans votre cagnotte pour la déduire et " "payer\n">();
+        ecrire<
+            "Vous ne pourrez pas payer. De plus vous n'avez pas assez dans votre cagnotte pour la déduire et "
+            "payer\n">();
         ecrire<"Payement non effectué.\n">();
         return;
     }

@@ -100,14 +100,20 @@ int affichageConnexion() {
     int verif = decodageMDP(mdpEnter, longueur);
     explicit_bzero(mdpEnter, sizeof mdpEnter);
     if (verif == 0) {
-        ecrire<"+--------------------------------------------+\n" "|| Mot de passe correct, bienvenue patron ! ||\n" "+--------------------------------------------+\n">();
+        ecrire<
+            "+--------------------------------------------+\n"
+            "|| Mot de passe correct, bienvenue patron ! ||\n"
+            "+--------------------------------------------+\n">();
         return 0;
     }
     if (verif == -1) {
         ecrire<"\t Problème ouverture fichier !\n">();
         return -1;
     }
-    ecrire<"+--------------------------------------------------+\n" "|| \tMot de passe incorrect, Au revoir ! \t||\n" "+--------------------------------------------------+\n">();
+    ecrire<
+        "+--------------------------------------------------+\n"
+        "|| \tMot de passe incorrect, Au revoir ! \t||\n"
+        "+--------------------------------------------------+\n">();
     return -2;
 }
 
@@ -226,7 +232,8 @@ void affichModifClient(const ColInt& tNumClient, ColInt& tSus, int tLogique) {
             return;
         }
     } else {
-        ecrire<"La cagnotte du client %d est suspendue, voulez-vous l'activer à nouveau ? ( Oui = 1 / Non = 0 ) : ">(tNumClient[rang]);
+        ecrire<"La cagnotte du client %d est suspendue, voulez-vous l'activer à nouveau ? ( Oui = 1 / Non = 0 ) : ">(
+            tNumClient[rang]);
         if (lireOuiNonClient() == 1) {
             tSus[rang] = 0;
             ecrire<"La cagnotte n'est plus suspendu\n">();

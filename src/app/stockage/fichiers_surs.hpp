@@ -24,9 +24,9 @@ struct SourceFichier {
     std::size_t pos = 0, fin = 0;
     std::uint64_t empreinte = 0xcbf29ce484222325ULL;
     std::uint64_t lus = 0;
-    std::uint64_t limite = 0;  // rien au-delà n'est lu
-    std::uint64_t taille = 0;  // la taille à l'ouverture
-    mode_t droits = 0;         // ses droits à l'ouverture (fstat du descripteur)
+    std::uint64_t limite = 0;   // rien au-delà n'est lu
+    std::uint64_t taille = 0;   // la taille à l'ouverture
+    mode_t droits = 0;          // ses droits à l'ouverture (fstat du descripteur)
     Proprietaire proprietaire;  // et son propriétaire
     bool coupe = false;         // plus grand que la taille maximale : lu en partie seulement
     bool hacher = true;

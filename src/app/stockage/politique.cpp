@@ -106,10 +106,13 @@ bool conserverVersion(Sauvegarde& s, const SourceFichier& source) {
     const char* chemin = s.format->chemin;
     char nom[TAILLE_CHEMIN];
     if (!source.coupe && garderCopie(chemin, source, nom)) {
-        ajouter<"Attention : le fichier %s a été modifié par un autre lancement, sa version est conservée dans %s\n">(s.messages, std::string_view(chemin), std::string_view(nom));
+        ajouter<"Attention : le fichier %s a été modifié par un autre lancement, sa version est conservée dans %s\n">(
+            s.messages, std::string_view(chemin), std::string_view(nom));
         return true;
     }
-    ajouter<"Attention : le fichier %s a été modifié par un autre lancement et n'a pas pu être copié, il n'est " "pas remplacé.\n">(s.messages, std::string_view(chemin));
+    ajouter<
+        "Attention : le fichier %s a été modifié par un autre lancement et n'a pas pu être copié, il n'est "
+        "pas remplacé.\n">(s.messages, std::string_view(chemin));
     return false;
 }
 
@@ -165,7 +168,8 @@ void ecarterSansArticle(Sauvegarde& s, const Sauvegarde* catalogue) {
     std::array<std::uint32_t, CAPACITE> retirees{};
     int n = retirerSansArticle(s.ecrites, s.format->champs, catalogue->ecrites, retirees);
     for (int i = 0; i < n; ++i)
-        ajouter<"Attention : la réduction de l'article %d est retirée, l'article n'est plus au catalogue.\n">(s.messages, entierDe(retirees[static_cast<std::size_t>(i)]));
+        ajouter<"Attention : la réduction de l'article %d est retirée, l'article n'est plus au catalogue.\n">(
+            s.messages, entierDe(retirees[static_cast<std::size_t>(i)]));
 }
 
 // Écrit les lignes dans le temporaire et les met sur le disque.
@@ -189,7 +193,9 @@ bool validerSauvegarde(Sauvegarde& s) {
         }
     }
     if (ok && s.fusion)
-        ajouter<"Attention : le fichier %s a été modifié par un autre lancement, ses changements et ceux de cette " "session ont été fusionnés.\n">(s.messages, std::string_view(s.format->chemin));
+        ajouter<
+            "Attention : le fichier %s a été modifié par un autre lancement, ses changements et ceux de cette "
+            "session ont été fusionnés.\n">(s.messages, std::string_view(s.format->chemin));
     erreurTexte(s.messages);
     s.messages.clear();
     s.prete = false;
@@ -257,7 +263,9 @@ VerrouDonnee::VerrouDonnee() {
     // un autre lancement peut être en train de le faire.
     if (int e = prendreVerrou(DONNEE, fdVerrou)) {
         if (e != ENOENT && !averti)
-            erreur<"Attention : donnee/ ne peut pas être verrouillé, un autre lancement pourrait perdre des " "changements.\n">();
+            erreur<
+                "Attention : donnee/ ne peut pas être verrouillé, un autre lancement pourrait perdre des "
+                "changements.\n">();
         averti = true;
         return;
     }
@@ -300,11 +308,13 @@ int chargerTable(const FormatTable& f, int tPhysique, Instantane& inst) {
         // un fichier trop grand ne l'est jamais.
         char secours[TAILLE_CHEMIN];
         if (!s.coupe && garderCopie(f.chemin, s, secours)) {
-            erreur<"%sAttention : le fichier %s n'a pas été lu en entier, copie conservée dans %s\n">(std::string_view(plein ? "\n" : ""), std::string_view(f.chemin),
-                                                                                        std::string_view(secours));
+            erreur<"%sAttention : le fichier %s n'a pas été lu en entier, copie conservée dans %s\n">(
+                std::string_view(plein ? "\n" : ""), std::string_view(f.chemin), std::string_view(secours));
             inst.etat = Etat::Partiel;
         } else {
-            erreur<"%sAttention : le fichier %s n'a pas été lu en entier et n'a pas pu être copié, il ne sera pas " "remplacé.\n">(std::string_view(plein ? "\n" : ""), std::string_view(f.chemin));
+            erreur<
+                "%sAttention : le fichier %s n'a pas été lu en entier et n'a pas pu être copié, il ne sera pas "
+                "remplacé.\n">(std::string_view(plein ? "\n" : ""), std::string_view(f.chemin));
             inst.etat = Etat::NonCopie;
         }
     }
@@ -319,7 +329,8 @@ bool preparerSauvegarde(Sauvegarde& s, const FormatTable& f, const Lignes& mienn
     // Dans cet ordre : ce qui n'a pas pu être lu, le droit d'écrire, la relecture,
     // la fusion ou la copie, puis le temporaire, son écriture et son fsync.
     if (inst.etat == Etat::Illisible || inst.etat == Etat::NonCopie) {
-        ajouter<rouge("ERREUR : Le fichier %s n'a pas pu être lu, il n'est pas remplacé.") + "\n">(s.messages, std::string_view(f.chemin));
+        ajouter<rouge("ERREUR : Le fichier %s n'a pas pu être lu, il n'est pas remplacé.") + "\n">(
+            s.messages, std::string_view(f.chemin));
         return false;
     }
     // Un fichier en lecture seule le reste.

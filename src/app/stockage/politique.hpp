@@ -19,7 +19,7 @@
 // dans leur ordre, quand il est rendu : rien ne le garde pendant qu'un terminal ou
 // un tube plein fait attendre.
 class VerrouDonnee {
-   public:
+public:
     VerrouDonnee();
     ~VerrouDonnee();
     VerrouDonnee(const VerrouDonnee&) = delete;
@@ -32,10 +32,10 @@ constexpr std::size_t LIGNE_MAX = 160;
 
 // Ce qui distingue les trois fichiers de table.
 struct FormatTable {
-    const char* chemin;                                  // "donnee/...", dont le nom est celui du journal
-    int champs;                                          // 4, 3 ou 2
-    unsigned reels;                                      // masque des champs réels (bit j pour le champ j)
-    int cagnotte;                                        // champ que la fusion additionne, ou -1
+    const char* chemin;                                      // "donnee/...", dont le nom est celui du journal
+    int champs;                                              // 4, 3 ou 2
+    unsigned reels;                                          // masque des champs réels (bit j pour le champ j)
+    int cagnotte;                                            // champ que la fusion additionne, ou -1
     void (*ecrireLigne)(Tampon& t, const Lignes& l, int i);  // au plus LIGNE_MAX octets
     bool pleinApresLecture;       // "Tableau plein" après lecture, sinon arrêt silencieux avant
     const char* echecChargement;  // rapport d'ouverture en lecture ; nullptr : "fopen: <texte>\n"
