@@ -1,41 +1,48 @@
 # Raccourcis : make (construire), make run (démo), make test (tous les tests), make san (les tests
 # sous sanitizers), make bench (mesures), make fuzz (libFuzzer), make paquet (paquet Debian),
-# make format (mise en forme des sources).
+# make format (mise en forme des sources), make tidy (analyse statique).
 BUILD ?= build
 GENERATEUR ?= ../shared/bench/gen_bench.py
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Des options de configuration en plus, par exemple CMAKE_OPTIONS=-DMAGASIN_WERROR=ON.
+CMAKE_OPTIONS ?=
+# ctest échoue s'il ne trouve aucun test (GoogleTest absent, ou un -R qui ne prend rien).
+CTEST = ctest --output-on-failure --no-tests=error -j $(JOBS)
+MAKEFLAGS += --no-print-directory
+SHELL = /bin/bash
 
-.PHONY: all build run test san bench bench-empreintes fuzz paquet format clean
+.PHONY: all build run test san bench bench-empreintes fuzz paquet format format-verifier tidy clean
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) >/dev/null
+	cmake -S . -B $(BUILD) $(CMAKE_OPTIONS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Seul le programme est construit, sans bruit (les erreurs de construction restent affichées).
+# Seul le programme est construit, dans son propre arbre, tests coupés (GoogleTest n'y est pas
+# nécessaire), sans bruit ; les erreurs de construction restent affichées.
 # La démo garde ses changements d'un lancement à l'autre : donnee/ n'est copiée qu'une fois ;
 # rm -rf $(BUILD)/demo la remet à neuf.
 run:
 	@mkdir -p $(BUILD)
-	@{ cmake -S . -B $(BUILD) && cmake --build $(BUILD) -j $(JOBS) --target magasin; } >$(BUILD)/construction.log 2>&1 \
+	@{ cmake -S . -B $(BUILD)/programme -DMAGASIN_TESTS=OFF && \
+	   cmake --build $(BUILD)/programme -j $(JOBS) --target magasin; } >$(BUILD)/construction.log 2>&1 \
 	  || { cat $(BUILD)/construction.log; exit 1; }
 	@mkdir -p $(BUILD)/demo
 	@if [ ! -d $(BUILD)/demo/donnee ]; then cp -r exemple/demo/donnee $(BUILD)/demo/donnee; fi
-	@cd $(BUILD)/demo && ../magasin
+	@cd $(BUILD)/demo && ../programme/magasin
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(CTEST)
 
 # Les tests sous AddressSanitizer et UndefinedBehaviorSanitizer, comme l'intégration continue.
 SAN_SESSIONS ?= 10000
 san:
-	cmake --preset sanitizers -DMAGASIN_FUZZ_SESSIONS=$(SAN_SESSIONS) >/dev/null
+	cmake --preset sanitizers -DMAGASIN_FUZZ_SESSIONS=$(SAN_SESSIONS) $(CMAKE_OPTIONS) >/dev/null
 	cmake --build build-san -j $(JOBS)
 	cd build-san && ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  $(CTEST)
 
-# Configuration de production, mesurée sur la charge de référence, chaque chiffre à côté de son budget.
 # Le générateur de charge est partagé, à côté du dépôt : sans lui, make bench le dit et
 # s'abstient, sauf sous l'intégration continue (CI=true), où il est exigé.
 # make bench-empreintes réenregistre les octets attendus de chaque session.
@@ -59,15 +66,22 @@ fuzz:
 	  build-fuzz/corpus tests/corpus/chargeurs >build-fuzz/fuzz.log 2>&1 || { tail -40 build-fuzz/fuzz.log; exit 1; }
 	@grep -E '^#[0-9]+[[:space:]]+DONE' build-fuzz/fuzz.log
 
-# Le paquet Debian, fait de l'installation de production : build-paquet/magasin_*.deb.
+# Le paquet Debian natif et reproductible : build-paquet/magasin_*.deb.
 paquet:
-	cmake -S . -B build-paquet -DCMAKE_BUILD_TYPE=Release -DMAGASIN_TESTS=OFF >/dev/null
-	cmake --build build-paquet -j $(JOBS) --target magasin
-	cd build-paquet && cpack -G DEB >/dev/null
-	@ls build-paquet/magasin_*.deb
+	@paquet/construire.sh build-paquet
 
+# Les sources mises en forme par clang-format ; make format-verifier échoue sur toute ligne à reprendre.
+SOURCES = $(shell git ls-files '*.cpp' '*.hpp')
 format:
-	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
+	clang-format -i $(SOURCES)
+format-verifier:
+	@clang-format --dry-run -Werror $(SOURCES)
+
+# L'analyse statique de src/ par clang-tidy (.clang-tidy), sur la base de compilation de $(BUILD).
+tidy:
+	cmake -S . -B $(BUILD) $(CMAKE_OPTIONS) >/dev/null
+	@git ls-files 'src/*.cpp' | xargs -P $(JOBS) -n 1 clang-tidy -p $(BUILD) --quiet --warnings-as-errors='*' \
+	  2>&1 | grep -v "warnings generated" ; test $${PIPESTATUS[1]} -eq 0
 
 clean:
 	rm -rf $(BUILD) build-release build-san build-fuzz build-paquet

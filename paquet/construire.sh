@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Le paquet Debian natif de magasin, reproductible : le programme construit dans son propre
+# arbre (tests coupés), installé dans une racine de travail, dépouillé, son manuel et son
+# journal compressés sans date, chaque date ramenée à SOURCE_DATE_EPOCH (celle du dernier
+# commit, ou de la dernière entrée de CHANGELOG.md), puis assemblé par dpkg-deb.
+# Usage : paquet/construire.sh [ARBRE]  (par défaut build-paquet) ; écrit ARBRE/magasin_*.deb.
+set -euo pipefail
+source=$(cd "$(dirname "$0")/.." && pwd)
+arbre=$(mkdir -p "${1:-$source/build-paquet}" && cd "${1:-$source/build-paquet}" && pwd)
+
+cmake -S "$source" -B "$arbre" -DCMAKE_BUILD_TYPE=Release -DMAGASIN_TESTS=OFF >/dev/null
+cmake --build "$arbre" -j "$(nproc)" --target magasin >/dev/null
+# shellcheck source=/dev/null
+. "$arbre/paquet.env"
+export SOURCE_DATE_EPOCH=$EPOQUE
+architecture=$(dpkg --print-architecture)
+
+racine=$arbre/racine
+rm -rf "$racine"
+DESTDIR=$racine cmake --install "$arbre" --prefix /usr --strip >/dev/null
+strip --remove-section=.comment "$racine/usr/bin/magasin"  # la version du compilateur n'y sert à rien
+doc=$racine/usr/share/doc/magasin
+gzip -9n "$racine/usr/share/man/man1/magasin.1"
+cp "$source/paquet/copyright" "$doc/copyright"
+"$source/paquet/changelog-debian.sh" "$source/CHANGELOG.md" | gzip -9n >"$doc/changelog.gz"
+mkdir -p "$racine/usr/share/lintian/overrides"
+cp "$source/paquet/lintian-overrides" "$racine/usr/share/lintian/overrides/magasin"
+
+mkdir "$racine/DEBIAN"
+(cd "$racine" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) >"$racine/DEBIAN/md5sums"
+taille=$(du -sk --apparent-size "$racine/usr" | cut -f1)
+sed -e "s/@VERSION@/$VERSION/" -e "s/@ARCHITECTURE@/$architecture/" -e "s/@TAILLE@/$taille/" \
+  "$source/paquet/control.in" >"$racine/DEBIAN/control"
+find "$racine" -type d -exec chmod 0755 {} +
+find "$racine" -type f -exec chmod 0644 {} +
+chmod 0755 "$racine/usr/bin/magasin"
+find "$racine" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+
+paquet=$arbre/magasin_${VERSION}_$architecture.deb
+dpkg-deb --root-owner-group -Zxz --build "$racine" "$paquet" >/dev/null
+echo "$paquet"
