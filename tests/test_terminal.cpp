@@ -144,6 +144,13 @@ struct Terminal {
         tcgetattr(maitre, &t);
         return (t.c_lflag & ECHO) != 0;
     }
+    // Choisit l'interface responsable et attend la saisie du mot de passe, écho coupé ;
+    // faux si le programme n'y arrive pas.
+    bool jusquAuMotDePasse() {
+        if (!attendre("interface n°: ")) return false;
+        taper("1\n");
+        return attendre("responsable : ") && attendreSansEcho();
+    }
     // Attend que le programme ait coupé l'écho avant de taper le secret.
     bool attendreSansEcho() {
         for (int i = 0; i < 500 && echo(); ++i) usleep(10000);
@@ -228,10 +235,7 @@ TEST(Terminal, SortieEtErreurDansLOrdreDuDialogue) {
 
 TEST(Terminal, CtrlCPendantLaSaisieRetablitLEcho) {
     Terminal t;
-    ASSERT_TRUE(t.attendre("interface n°: "));
-    t.taper("1\n");
-    ASSERT_TRUE(t.attendre("responsable : "));
-    ASSERT_TRUE(t.attendreSansEcho());
+    ASSERT_TRUE(t.jusquAuMotDePasse());
     t.taper("\x03");
     int etat = t.finir();
     EXPECT_TRUE(WIFSIGNALED(etat) && WTERMSIG(etat) == SIGINT);
@@ -282,10 +286,7 @@ TEST(Terminal, QuitterParCtrlAntiSlashRetablitLEcho) {
 // Lancé avec SIGINT ignoré, le programme le reste : Ctrl-C ne l'arrête pas.
 TEST(Terminal, SigintIgnoreAuDepartLeReste) {
     Terminal t(Groupe::Orphelin, [] { signal(SIGINT, SIG_IGN); });
-    ASSERT_TRUE(t.attendre("interface n°: "));
-    t.taper("1\n");
-    ASSERT_TRUE(t.attendre("responsable : "));
-    ASSERT_TRUE(t.attendreSansEcho());
+    ASSERT_TRUE(t.jusquAuMotDePasse());
     t.taper("\x03");
     usleep(50000);
     t.taper("secret\n");
@@ -300,10 +301,7 @@ TEST(Terminal, SigintIgnoreAuDepartLeReste) {
 TEST(Terminal, AutresSignauxDeFinRetablissentLEcho) {
     for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR}) {
         Terminal t;
-        ASSERT_TRUE(t.attendre("interface n°: "));
-        t.taper("1\n");
-        ASSERT_TRUE(t.attendre("responsable : "));
-        ASSERT_TRUE(t.attendreSansEcho()) << strsignal(sig);
+        ASSERT_TRUE(t.jusquAuMotDePasse()) << strsignal(sig);
         kill(t.programme, sig);
         int etat = t.finir();
         EXPECT_TRUE(WIFSIGNALED(etat) && WTERMSIG(etat) == sig) << strsignal(sig);
@@ -317,10 +315,7 @@ TEST(Terminal, AutresSignauxDeFinRetablissentLEcho) {
 // été jeté par le terminal.
 TEST(Terminal, ArretEcarteDansUnGroupeOrphelin) {
     Terminal t;
-    ASSERT_TRUE(t.attendre("interface n°: "));
-    t.taper("1\n");
-    ASSERT_TRUE(t.attendre("responsable : "));
-    ASSERT_TRUE(t.attendreSansEcho());
+    ASSERT_TRUE(t.jusquAuMotDePasse());
     t.taper("sec");
     usleep(100000);
     t.taper("\x1a");
@@ -343,10 +338,7 @@ TEST(Terminal, SignalDeFinJetteCeQuiAEteTape) {
     Terminal t;
     int esclave = open(ptsname(t.maitre), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(esclave, 0);
-    ASSERT_TRUE(t.attendre("interface n°: "));
-    t.taper("1\n");
-    ASSERT_TRUE(t.attendre("responsable : "));
-    ASSERT_TRUE(t.attendreSansEcho());
+    ASSERT_TRUE(t.jusquAuMotDePasse());
     t.taper("sec");
     usleep(200000);  // la discipline de ligne l'a reçu
     kill(t.programme, SIGTERM);
@@ -368,10 +360,7 @@ TEST(Terminal, SignalDeFinJetteCeQuiAEteTape) {
 // lit le terminal : SIGTTIN) ne touchent au réglage du shell.
 TEST(Terminal, EnArrierePlanLeReglageDuShellResteLe) {
     Terminal t(Groupe::ShellQuiReprend);
-    ASSERT_TRUE(t.attendre("interface n°: "));
-    t.taper("1\n");
-    ASSERT_TRUE(t.attendre("responsable : "));
-    ASSERT_TRUE(t.attendreSansEcho());
+    ASSERT_TRUE(t.jusquAuMotDePasse());
     t.taper("\x1a");
     pollfd p{t.rapport, POLLIN, 0};
     ASSERT_EQ(poll(&p, 1, 5000), 1) << "le programme ne s'est pas arrêté en arrière-plan";

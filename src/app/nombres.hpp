@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -29,6 +30,30 @@ Lu sauterBlancs(Source& s) {
         s.prendre();
     }
 }
+
+// Une source tamponnée : tampon[pos, fin) tient les octets lus et pas encore pris, suivis
+// d'un octet nul ; S les renouvelle par S::remplir() quand ils sont épuisés (et y appelle
+// recu). L'entrée standard et les fichiers de données en sont.
+template <class S, std::size_t N>
+struct SourceTamponnee {
+    char tampon[N + 1];
+    std::size_t pos = 0, fin = 0;
+    SourceTamponnee() { tampon[0] = '\0'; }
+    int voir() {
+        if (pos == fin && !static_cast<S*>(this)->remplir()) return -1;
+        return static_cast<unsigned char>(tampon[pos]);
+    }
+    void prendre() { ++pos; }
+    const char* bloc() const { return tampon + pos; }
+    const char* finBloc() const { return tampon + fin; }
+    void sauterA(const char* p) { pos = static_cast<std::size_t>(p - tampon); }
+    // Les n octets lus en tête du tampon deviennent ceux à prendre.
+    void recu(std::size_t n) {
+        pos = 0;
+        fin = n;
+        tampon[n] = '\0';
+    }
+};
 
 template <class Source>
 concept SourceABloc = requires(Source& s, const char* p) {

@@ -23,10 +23,7 @@ bool attendreEntree() {
 }
 
 // Tampon de l'entrée standard : la sortie est vidée avant chaque attente.
-struct EntreeStandard {
-    char tampon[(1 << 16) + 1];  // suivis d'un octet nul, qui arrête les lectures rapides
-    std::size_t pos = 0;
-    std::size_t fin = 0;
+struct EntreeStandard : SourceTamponnee<EntreeStandard, 1 << 16> {
     bool epuisee = false;
     bool secret = false;          // un secret est en cours de lecture
     std::size_t debutSecret = 0;  // son premier octet dans le tampon
@@ -41,9 +38,7 @@ struct EntreeStandard {
         for (;;) {
             ssize_t n = ::read(STDIN_FILENO, tampon, sizeof tampon - 1);
             if (n > 0) {
-                pos = 0;
-                fin = static_cast<std::size_t>(n);
-                tampon[fin] = '\0';
+                recu(static_cast<std::size_t>(n));
                 return true;
             }
             if (n < 0 && errno == EINTR) continue;
@@ -54,14 +49,6 @@ struct EntreeStandard {
             return false;
         }
     }
-    int voir() {
-        if (pos == fin && !remplir()) return -1;
-        return static_cast<unsigned char>(tampon[pos]);
-    }
-    void prendre() { ++pos; }
-    const char* bloc() const { return tampon + pos; }
-    const char* finBloc() const { return tampon + fin; }
-    void sauterA(const char* p) { pos = static_cast<std::size_t>(p - tampon); }
 };
 
 EntreeStandard entree;

@@ -69,9 +69,7 @@ bool SourceFichier::remplir() {
         }
         if (hacher) empreinte = hacherMorceau(empreinte, tampon, static_cast<std::size_t>(n));
         lus += static_cast<std::uint64_t>(n);
-        pos = 0;
-        fin = static_cast<std::size_t>(n);
-        tampon[fin] = '\0';
+        recu(static_cast<std::size_t>(n));
         return true;
     }
 }
@@ -130,8 +128,7 @@ int rembobiner(SourceFichier& s) {
     if (::lseek(s.fd, 0, SEEK_SET) != 0) return derniereErreur();
     s.limite = s.lus;
     s.lus = 0;
-    s.pos = s.fin = 0;
-    s.tampon[0] = '\0';
+    s.recu(0);
     s.hacher = false;
     sauterMarque(s);
     return s.errnum;

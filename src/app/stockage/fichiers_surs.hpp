@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/nombres.hpp"
+
 constexpr std::size_t TAILLE_CHEMIN = 256;
 
 // Le propriétaire et le groupe qu'un fichier mis en place reçoit.
@@ -18,10 +20,8 @@ struct Proprietaire {
 
 // Un fichier de données lu en flot : chaque octet lu passe dans l'empreinte (64 bits),
 // rien n'est lu au-delà de la taille qu'il avait à l'ouverture.
-struct SourceFichier {
+struct SourceFichier : SourceTamponnee<SourceFichier, 1 << 12> {
     int fd = -1;
-    char tampon[(1 << 12) + 1];  // suivis d'un octet nul, qui arrête les lectures rapides
-    std::size_t pos = 0, fin = 0;
     std::uint64_t empreinte = 0xcbf29ce484222325ULL;
     std::uint64_t lus = 0;
     std::uint64_t limite = 0;   // rien au-delà n'est lu
@@ -31,15 +31,6 @@ struct SourceFichier {
     bool coupe = false;         // plus grand que la taille maximale : lu en partie seulement
     bool hacher = true;
     int errnum = 0;  // erreur de lecture, 0 sinon
-    SourceFichier() { tampon[0] = '\0'; }
-    int voir() {
-        if (pos == fin && !remplir()) return -1;
-        return static_cast<unsigned char>(tampon[pos]);
-    }
-    void prendre() { ++pos; }
-    const char* bloc() const { return tampon + pos; }
-    const char* finBloc() const { return tampon + fin; }
-    void sauterA(const char* p) { pos = static_cast<std::size_t>(p - tampon); }
     bool remplir();
 };
 

@@ -172,16 +172,31 @@ void ecarterSansArticle(Sauvegarde& s, const Sauvegarde* catalogue) {
             s.messages, entierDe(retirees[static_cast<std::size_t>(i)]));
 }
 
+// Le temporaire de la cible, créé à neuf, écrit et sur le disque ; supprimé en cas d'échec.
+int preparerTemporaire(Temporaire& t, const char* cible, const char* octets, std::size_t n, mode_t droits,
+                       bool imposer) {
+    int e = creerTemporaire(t, cible, droits, imposer, proprietairePour(cible));
+    if (e == 0) e = ecrireTemporaire(t, octets, n);
+    if (e == 0) e = finirTemporaire(t);
+    if (e != 0) abandonnerTemporaire(t);
+    return e;
+}
+
+// La cible remplacée d'un coup par ces octets, puis le répertoire synchronisé.
+int remplacerPar(const char* cible, const char* octets, std::size_t n, mode_t droits, bool imposer) {
+    Temporaire t;
+    int e = preparerTemporaire(t, cible, octets, n, droits, imposer);
+    if (e == 0) e = installerTemporaire(t, cible);
+    if (e == 0) synchroniserRepertoire(fdVerrou, DONNEE);
+    return e;
+}
+
 // Écrit les lignes dans le temporaire et les met sur le disque.
 int ecrireTemporaireDe(Sauvegarde& s, mode_t droits, bool imposer) {
     char octets[LIGNE_MAX * CAPACITE];
     Tampon contenu{octets, sizeof octets};
     for (int i = 0; i < s.ecrites.n; ++i) s.format->ecrireLigne(contenu, s.ecrites, i);
-    int e = creerTemporaire(s.temporaire, s.format->chemin, droits, imposer, proprietairePour(s.format->chemin));
-    if (e == 0) e = ecrireTemporaire(s.temporaire, octets, contenu.taille);
-    if (e == 0) e = finirTemporaire(s.temporaire);
-    if (e != 0) abandonnerTemporaire(s.temporaire);
-    return e;
+    return preparerTemporaire(s.temporaire, s.format->chemin, octets, contenu.taille, droits, imposer);
 }
 
 bool validerSauvegarde(Sauvegarde& s) {
@@ -209,17 +224,7 @@ bool ecrireJournal(Sauvegarde* const* s, int n) {
     Tampon contenu{octets, sizeof octets};
     for (int i = 0; i < n; ++i)
         if (s[i]->prete) ajouter<"%s\n">(contenu, std::string_view(s[i]->format->chemin + PREFIXE));
-    Temporaire t;
-    int e = creerTemporaire(t, JOURNAL, 0666, false, proprietairePour(JOURNAL));
-    if (e == 0) e = ecrireTemporaire(t, octets, contenu.taille);
-    if (e == 0) e = finirTemporaire(t);
-    if (e == 0) e = installerTemporaire(t, JOURNAL);
-    if (e != 0) {
-        abandonnerTemporaire(t);
-        return false;
-    }
-    synchroniserRepertoire(fdVerrou, DONNEE);
-    return true;
+    return remplacerPar(JOURNAL, octets, contenu.taille, 0666, false) == 0;
 }
 
 // Le nom de table que tient exactement la ligne, ou nullptr.
@@ -372,15 +377,5 @@ int remplacerFichierSecret(const char* chemin, const char* octets, std::size_t n
     VerrouDonnee verrou;
     int e = peutEcrire(chemin);
     if (e == ENOENT) e = 0;
-    Temporaire t;
-    if (e == 0) e = creerTemporaire(t, chemin, 0600, true, proprietairePour(chemin));
-    if (e == 0) e = ecrireTemporaire(t, octets, n);
-    if (e == 0) e = finirTemporaire(t);
-    if (e == 0) e = installerTemporaire(t, chemin);
-    if (e != 0) {
-        abandonnerTemporaire(t);
-        return e;
-    }
-    synchroniserRepertoire(fdVerrou, DONNEE);
-    return 0;
+    return e != 0 ? e : remplacerPar(chemin, octets, n, 0600, true);
 }
