@@ -319,6 +319,16 @@ INSTANTIATE_TEST_SUITE_P(
         CasRetouche{"promu ici, retire par l'autre", boutique(), sauveParLAutre({{"articles.txt", ARTICLE_1}}),
                     fusionnes("articles.txt") + sansArticle(2), boutiqueAvec("articles.txt", ARTICLE_1),
                     "11\n2\n50\n14\n"},
+        // Cent réductions sans article : cent messages, tous dits (plus que 8 Kio, jamais coupés).
+        CasRetouche{"cent reductions sans article",
+                    boutiqueAvec("articles.txt", lignesArticles(100), "promotion.txt", lignesPromotions(100)),
+                    sauveParLAutre({{"articles.txt", ""}}),
+                    [] {
+                        std::string e = fusionnes("articles.txt");
+                        for (int ref = 1; ref <= 100; ++ref) e += sansArticle(ref);
+                        return e;
+                    }(),
+                    boutiqueAvec("articles.txt", "", "promotion.txt", ""), "14\n"},
         CasRetouche{"promu par l'autre, retire ici", boutique(),
                     sauveParLAutre({{"articles.txt", ARTICLE_1 + "\t 2\t  0.50\t 1.00\t 5.00\n"},
                                     {"promotion.txt", "2\t50\n"}}),
