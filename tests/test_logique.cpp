@@ -103,15 +103,15 @@ std::string formate(int n, float x) {
 
 // Le formateur écrit exactement ce qu'écrirait printf : chaque branche du chemin rapide
 // (partie entière de 0 à 18 chiffres, reste sous, sur ou au-dessus du demi, demi au pair
-// ou à l'impair, négatif arrondi à zéro, -0.00) et le chemin lent (au-delà de 2^64
+// ou à l'impair, négatif arrondi à zéro, -0.00) et le chemin lent (au-delà de 2^63
 // centimes, inf, nan), sur des floats tirés au hasard et sur des cas choisis.
 TEST(Formateur, CommePrintf) {
     std::mt19937 alea(42);
-    std::vector<float> valeurs = {0.0f,          -0.0f,       0.005f,       0.015f,   0.125f,    -0.125f,
-                                  0.375f,        2.675f,      -0.001f,      -0.004f,  0.0051f,   99.995f,
-                                  16777215.0f,   16777216.0f, 1e-40f,       3.4e38f,  -3.4e38f,  1.8446743e17f,
-                                  1.8446746e17f, 1e18f,       123456789.0f, INFINITY, -INFINITY, NAN,
-                                  -NAN,          12.5f,       9.995f,       0.5f,     1.0f};
+    std::vector<float> valeurs = {
+        0.0f,      -0.0f,         0.005f,        0.015f,        0.125f,        -0.125f,     0.375f,       2.675f,
+        -0.001f,   -0.004f,       0.0051f,       99.995f,       16777215.0f,   16777216.0f, 1e-40f,       3.4e38f,
+        -3.4e38f,  9.2233715e16f, 9.2233725e16f, 1.8446743e17f, 1.8446746e17f, 1e18f,       123456789.0f, INFINITY,
+        -INFINITY, NAN,           -NAN,          12.5f,         9.995f,        0.5f,        1.0f};
     for (int i = 0; i < 100000; ++i) {
         std::uint32_t bits = static_cast<std::uint32_t>(alea());
         float f;

@@ -203,7 +203,7 @@ inline char* poserEntier(char* p, int v) {
     return poserChiffres(p, v < 0 ? 0U - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v));
 }
 
-// inf, nan, et les valeurs trop grandes pour des centimes sur 64 bits : le chemin exact et lent.
+// inf, nan, et les valeurs trop grandes pour des centimes sur 63 bits : le chemin exact et lent.
 char* poserReelLent(char* p, float x);
 
 // Deux décimales, comme printf : arrondi au plus proche de la valeur binaire exacte, à
@@ -211,9 +211,9 @@ char* poserReelLent(char* p, float x);
 // entière et le reste suffisent ; le signe d'un négatif arrondi à zéro reste.
 inline char* poserReel(char* p, float x) {
     double a = std::fabs(static_cast<double>(x));
-    if (!(a < 184467440737095516.0)) return poserReelLent(p, x);  // 2^64 centimes
+    if (!(a < 92233720368547758.0)) return poserReelLent(p, x);  // 2^63 centimes
     double cents = a * 100.0;
-    std::uint64_t c = static_cast<std::uint64_t>(cents);
+    std::uint64_t c = static_cast<std::uint64_t>(static_cast<std::int64_t>(cents));
     double reste = cents - static_cast<double>(c);
     c += reste > 0.5 || (reste == 0.5 && (c & 1));
     *p = '-';
