@@ -26,9 +26,9 @@ public:
     VerrouDonnee& operator=(const VerrouDonnee&) = delete;
 };
 
-// Une ligne de table écrite tient en 160 octets : quatre nombres au plus, un réel
-// en deux décimales en prenant 43.
-constexpr std::size_t LIGNE_MAX = 160;
+// La place d'une ligne de table, telle que le formateur la compte avant de l'écrire :
+// quatre nombres de 48 octets au plus et leurs séparateurs (elle en prend 150 au plus).
+constexpr std::size_t LIGNE_MAX = 4 * 48 + 16;
 
 // Ce qui distingue les trois fichiers de table.
 struct FormatTable {
