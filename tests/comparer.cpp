@@ -1,6 +1,7 @@
 #include "comparer.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -88,3 +89,5 @@ std::string nomDuTest() {
     const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
     return t ? std::string(t->test_suite_name()) + "." + t->name() : std::string("?");
 }
+
+bool straceDisponible() { return std::system("strace -V >/dev/null 2>&1") == 0; }

@@ -25,3 +25,8 @@ testing::AssertionResult memesFichiers(const char* exprObtenus, const char* expr
 std::string nomDuTest();
 // S'abstenir, en disant qui et pourquoi (la liste des tests sautés le montre).
 #define SAUTER(raison) GTEST_SKIP() << nomDuTest() << " sauté : " << raison
+// Les tests de pannes injectées (strace -e inject) s'abstiennent sans strace.
+#define SAUTER_SANS_STRACE() \
+    if (!straceDisponible()) SAUTER("strace absent")
+
+bool straceDisponible();

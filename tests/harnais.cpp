@@ -194,11 +194,9 @@ static double tempsCalcul(const rusage& u) {
 }
 
 Resultat lancer(const Lancement& l) {
-    RepertoireTemporaire temporaire;
-    struct {
-        std::string chemin;
-    } rep{l.repertoire.empty() ? temporaire.chemin : l.repertoire};
-    std::string donnee = rep.chemin + "/donnee";
+    RepertoireTemporaire temporaire;  // le répertoire de travail, sauf s'il est donné
+    const std::string rep = l.repertoire.empty() ? temporaire.chemin : l.repertoire;
+    std::string donnee = rep + "/donnee";
     if (!l.sansDonnee && l.repertoire.empty()) {
         mkdir(donnee.c_str(), 0755);
         for (const auto& f : l.donnee) {
@@ -206,15 +204,14 @@ Resultat lancer(const Lancement& l) {
             chmod((donnee + "/" + f.nom).c_str(), 0644);
         }
     }
-    if (l.avant) l.avant(rep.chemin);
+    if (l.avant) l.avant(rep);
     Resultat r;
     r.inodesAvant = inodesDe(donnee);
 
     int entree[2], sortie[2], erreur[2];
     if (pipe(entree) != 0 || pipe(sortie) != 0 || pipe(erreur) != 0) std::abort();
     bool parFork = l.dansEnfant || l.sansPrivileges || !l.devant.empty() || l.unSeulTube;
-    pid_t pid = parFork ? lancerParFork(l, rep.chemin, entree, sortie, erreur)
-                        : lancerParSpawn(rep.chemin, entree, sortie, erreur);
+    pid_t pid = parFork ? lancerParFork(l, rep, entree, sortie, erreur) : lancerParSpawn(rep, entree, sortie, erreur);
     if (pid < 0) std::abort();
     close(entree[0]);
     close(sortie[1]);
@@ -289,14 +286,14 @@ Resultat lancer(const Lancement& l) {
     r.cpu = tempsCalcul(usage);
     if (WIFEXITED(etat)) r.statut = WEXITSTATUS(etat);
     if (WIFSIGNALED(etat)) r.signal = WTERMSIG(etat);
-    if (l.apres) l.apres(rep.chemin);
+    if (l.apres) l.apres(rep);
     r.fichiers = lireRepertoire(donnee);
     for (const auto& [nom, contenu] : r.fichiers) {
         struct stat st;
         if (lstat((donnee + "/" + nom).c_str(), &st) == 0) r.droits[nom] = st.st_mode & 07777;
     }
     r.inodes = inodesDe(donnee);
-    r.voisins = lireRepertoire(rep.chemin);
+    r.voisins = lireRepertoire(rep);
     r.voisins.erase("donnee");
     r.voisins.erase("magasin");
     return r;

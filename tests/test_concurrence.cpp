@@ -127,7 +127,7 @@ pid_t filsDe(pid_t parent) {
 // premier renommage) le garde, et le quitter d'un autre attend dans flock ; repris, le
 // premier finit, puis le second, dont la sauvegarde garde les changements du premier.
 TEST(Concurrence, LeVerrouEstExclusif) {
-    if (system("strace -V >/dev/null 2>&1") != 0) SAUTER("strace absent");
+    SAUTER_SANS_STRACE();
     Boutique b;
     Processus attend(b.rep.chemin);  // ses tables chargées avant que l'autre prenne le verrou
     attend.ecrire(CLIENT_ACHETE);

@@ -29,7 +29,6 @@ const std::string ACHAT = "2\n7\n0\n100\n100\n3\n1\n2\n9\n";  // crédite le cli
 const std::string APRES_ACHAT = "7 13.19 0\n8 0.00 1\n";
 
 bool rootEtNobody() { return geteuid() == 0 && getpwuid(NOBODY) != nullptr; }
-bool avecStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
 
 std::string nonCopie(const std::string& fichier) {
     return "Attention : le fichier donnee/" + fichier +
@@ -93,7 +92,7 @@ TEST(Proprietaires, UnLancementDeRootLaisseSesFichiersALaBoutique) {
 // Le journal d'un quitter de root, tué avant ses renommages, appartient lui aussi à la boutique.
 TEST(Proprietaires, LeJournalDUnQuitterDeRoot) {
     if (!rootEtNobody()) SAUTER("il faut root");
-    if (!avecStrace()) SAUTER("strace absent");
+    SAUTER_SANS_STRACE();
     RepertoireTemporaire rep;
     poserBoutique(rep.chemin, boutique());
     donnerANobody(rep.chemin + "/donnee");

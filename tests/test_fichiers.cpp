@@ -237,7 +237,7 @@ TEST(Sauvegarde, TemporaireLaisseSansTraine) {
 // répertoire est synchronisé après chaque mise en place : la copie de secours faite au
 // chargement, le mot de passe, puis le quitter (journal, trois tables, journal retiré).
 TEST(Sauvegarde, SurLeDisqueAvantEtApresChaqueRenommage) {
-    if (system("strace -V >/dev/null 2>&1") != 0) SAUTER("strace absent");
+    SAUTER_SANS_STRACE();
     RepertoireTemporaire trace;
     std::string journal = trace.chemin + "/appels";
     Lancement l;
@@ -306,7 +306,7 @@ TEST(Flux, EchecDuQuitterClientAvantLAuRevoir) {
 // Une écriture de la sortie standard qui échoue une fois (disque plein, ENOSPC) n'empêche
 // pas les suivantes : le reste du dialogue arrive, jusqu'à l'au revoir.
 TEST(Flux, UnEchecDEcritureNEstPasDefinitif) {
-    if (system("strace -V >/dev/null 2>&1") != 0) SAUTER("strace absent");
+    SAUTER_SANS_STRACE();
     RepertoireTemporaire trace;
     Lancement l;
     l.donnee = boutique();

@@ -198,7 +198,7 @@ TEST(Hostile, LienDurQuiTientLesMemesOctets) {
 // réussie sans rien supprimer) : le temporaire n'est jamais ouvert à travers lui. Le
 // quitter dit que le fichier existe, ou sauve par un fichier neuf ; dehors.txt ne change pas.
 TEST(Hostile, LienQuiResteAuNomDuTemporaire) {
-    if (system("strace -V >/dev/null 2>&1") != 0) SAUTER("strace absent");
+    SAUTER_SANS_STRACE();
     Lancement l;
     l.donnee = boutique();
     l.avant = lien("client.txt.tmp", "../dehors.txt");

@@ -28,8 +28,6 @@ const std::string REPRISE = "Attention : la sauvegarde interrompue d'un lancemen
 const char* const TABLES[] = {"articles.txt", "client.txt", "promotion.txt"};
 const char* const APPELS[] = {"openat", "write", "fsync", "rename", "unlink"};
 
-bool avecStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
-
 // Le programme sous strace ; LeakSanitizer ne fonctionne pas sous ptrace.
 std::vector<std::string> sousStrace(const std::vector<std::string>& options) {
     std::vector<std::string> v = {"env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "strace", "-qq"};
@@ -102,7 +100,7 @@ Resultat suivant(const std::vector<Fichier>& donnee, int n, const std::vector<st
 class Reprise : public testing::Test {
 protected:
     void SetUp() override {
-        if (!avecStrace()) SAUTER("strace absent : les appels ne peuvent pas être interrompus");
+        SAUTER_SANS_STRACE();
         Lancement l;
         l.donnee = boutique();
         l.entree = SESSION;
