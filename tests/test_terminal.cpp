@@ -23,11 +23,16 @@
 
 namespace {
 
+// Assez de tours pour qu'une reprise tombe, au moins une fois, entre le rétablissement de
+// l'écho et la fin de la saisie, si rien ne l'y empêche.
+constexpr int TOURS_DE_PLUIE = 300;
+
 // Le groupe de processus du programme dans son terminal.
 enum class Groupe {
     Orphelin,         // lancé seul (fils de forkpty) : son parent est hors de la session, rien ne l'arrête
     SousUnShell,      // un « shell » le lance dans son propre groupe au premier plan : Ctrl-Z l'arrête
     ShellQuiReprend,  // le même, qui reprend le terminal à l'arrêt et le relance en arrière-plan
+    ShellQuiRend,     // le même, qui le remet au premier plan (fg) quand le test le lui demande
 };
 
 struct Terminal {
@@ -35,22 +40,24 @@ struct Terminal {
     pid_t pid = -1;        // le fils du pseudo-terminal
     pid_t programme = -1;  // le magasin lui-même (le même, sauf sous un « shell »)
     int rapport = -1;      // ShellQuiReprend : un octet quand le programme s'est arrêté en arrière-plan
+    int ordre = -1;        // ShellQuiRend : un octet écrit ici le remet au premier plan
     std::string ecran;     // tout ce que le terminal a affiché
     RepertoireTemporaire rep;
 
     explicit Terminal(Groupe groupe = Groupe::Orphelin, void (*avantExec)() = nullptr) {
         mkdir((rep.chemin + "/donnee").c_str(), 0755);
         for (const auto& f : boutique()) ecrireFichier(rep.chemin + "/donnee/" + f.nom, f.contenu);
-        int tube[2], suivi[2];
-        if (pipe(tube) != 0 || pipe(suivi) != 0) std::abort();
+        int tube[2], suivi[2], fg[2];
+        if (pipe(tube) != 0 || pipe(suivi) != 0 || pipe(fg) != 0) std::abort();
         pid = forkpty(&maitre, nullptr, nullptr, nullptr);
         if (pid == 0) {
             close(tube[0]);
             close(suivi[0]);
+            close(fg[1]);
             if (chdir(rep.chemin.c_str()) != 0) _exit(126);
             if (groupe != Groupe::Orphelin) {
                 pid_t g = fork();
-                if (g > 0) jouerLeShell(g, groupe == Groupe::ShellQuiReprend, tube[1], suivi[1]);
+                if (g > 0) jouerLeShell(g, groupe, tube[1], suivi[1], fg[0]);
                 setpgid(0, 0);
                 signal(SIGTTOU, SIG_IGN);
                 tcsetpgrp(0, getpid());
@@ -61,25 +68,29 @@ struct Terminal {
             }
             close(tube[1]);
             close(suivi[1]);
+            close(fg[0]);
             if (avantExec) avantExec();
             execl(MAGASIN, "magasin", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(tube[1]);
         close(suivi[1]);
+        close(fg[0]);
         if (read(tube[0], &programme, sizeof programme) != sizeof programme) programme = -1;
         close(tube[0]);
         rapport = suivi[0];
+        ordre = fg[1];
     }
 
     // Le « shell » : il attend son travail, et, s'il reprend, à son premier arrêt il reprend le
     // terminal, y met son propre réglage (sans ICANON), relance le travail en arrière-plan et
-    // dit quand celui-ci s'est arrêté de nouveau (SIGTTIN, en lisant le terminal).
-    [[noreturn]] static void jouerLeShell(pid_t g, bool reprendre, int tube, int suivi) {
+    // dit quand celui-ci s'est arrêté de nouveau (SIGTTIN, en lisant le terminal) ; s'il rend,
+    // il le remet ensuite au premier plan (fg) dès qu'un octet arrive par 'ordre'.
+    [[noreturn]] static void jouerLeShell(pid_t g, Groupe groupe, int tube, int suivi, int ordre) {
         setpgid(g, g);
         if (write(tube, &g, sizeof g) != sizeof g) _exit(126);
         int etat = 0;
-        if (reprendre) {
+        if (groupe == Groupe::ShellQuiReprend || groupe == Groupe::ShellQuiRend) {
             while (waitpid(g, &etat, WUNTRACED) < 0) {
             }
             if (WIFSTOPPED(etat)) {
@@ -93,6 +104,11 @@ struct Terminal {
                 while (waitpid(g, &etat, WUNTRACED) < 0) {
                 }
                 if (write(suivi, "x", 1) != 1) _exit(126);
+                char c;
+                if (groupe == Groupe::ShellQuiRend && WIFSTOPPED(etat) && read(ordre, &c, 1) == 1) {
+                    tcsetpgrp(0, g);
+                    kill(g, SIGCONT);
+                }
             }
         }
         while (waitpid(g, &etat, 0) < 0) {
@@ -107,6 +123,7 @@ struct Terminal {
         }
         if (maitre >= 0) close(maitre);
         if (rapport >= 0) close(rapport);
+        if (ordre >= 0) close(ordre);
     }
 
     // Vrai quand le magasin est arrêté (état T de /proc), au plus 5 s d'attente.
@@ -157,6 +174,17 @@ struct Terminal {
         return !echo();
     }
     void taper(const std::string& s) { ASSERT_EQ(write(maitre, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+    // Vrai quand le programme a fini (état dans etat), au plus 5 s d'attente ; rien n'est tapé.
+    bool attendreFin(int& etat) {
+        for (int i = 0; i < 5000; ++i) {
+            if (waitpid(pid, &etat, WNOHANG) == pid) {
+                pid = -1;
+                return true;
+            }
+            usleep(1000);
+        }
+        return false;
+    }
     int finir() {
         attendre("\x04\x04impossible");  // lit jusqu'à la fermeture
         int etat = 0;
@@ -367,6 +395,76 @@ TEST(Terminal, EnArrierePlanLeReglageDuShellResteLe) {
     termios reglage{};
     tcgetattr(t.maitre, &reglage);
     EXPECT_EQ(reglage.c_lflag & ICANON, 0u) << "le réglage du shell a été réécrit";
+}
+
+// Un processus voisin qui envoie sans arrêt un signal au programme, le temps de sa vie.
+struct Pluie {
+    pid_t pid = -1;
+    Pluie(pid_t cible, int sig) {
+        pid = fork();
+        if (pid == 0) {
+            for (;;) kill(cible, sig);
+        }
+    }
+    ~Pluie() {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+// Une pluie de reprises (SIGCONT) pendant la saisie du mot de passe, tour après tour : une
+// reprise tombée entre le rétablissement de l'écho et la fin de la saisie le couperait pour
+// de bon, jusque dans le shell. L'écho revient au menu et après la fin, à chaque tour.
+TEST(Terminal, PluieDeReprisesPendantLaSaisie) {
+    for (int tour = 0; tour < TOURS_DE_PLUIE; ++tour) {
+        Terminal t;
+        ASSERT_TRUE(t.jusquAuMotDePasse()) << "tour " << tour;
+        {
+            Pluie pluie(t.programme, SIGCONT);
+            t.taper("secret\n");
+            ASSERT_TRUE(t.attendre("Vous choisissez: ")) << "tour " << tour;
+        }
+        EXPECT_TRUE(t.echo()) << "au menu, tour " << tour;
+        t.taper("14\n");
+        int etat = t.finir();
+        EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0) << "tour " << tour;
+        ASSERT_TRUE(t.echo()) << "après la fin, tour " << tour;
+    }
+}
+
+// Une pluie de Ctrl-C (SIGINT) à la fin de la saisie du mot de passe : qu'il tombe pendant la
+// lecture, pendant le rétablissement ou après, le programme finit l'écho rendu.
+TEST(Terminal, PluieDInterruptionsALaFinDeLaSaisie) {
+    for (int tour = 0; tour < TOURS_DE_PLUIE; ++tour) {
+        Terminal t;
+        ASSERT_TRUE(t.jusquAuMotDePasse()) << "tour " << tour;
+        t.taper("secret\n");
+        Pluie pluie(t.programme, SIGINT);
+        int etat = 0;
+        ASSERT_TRUE(t.attendreFin(etat)) << "tour " << tour << " : le programme ne finit pas";
+        EXPECT_TRUE(WIFSIGNALED(etat) && WTERMSIG(etat) == SIGINT) << "tour " << tour;
+        ASSERT_TRUE(t.echo()) << "tour " << tour;
+    }
+}
+
+// Le rétablissement de l'écho atteint en arrière-plan (la saisie y finit : SIGTTIN, ignoré
+// au départ, fait échouer la lecture) : le programme s'y arrête (SIGTTOU) au lieu d'écrire le
+// réglage du terminal, qui reste celui du shell ; remis au premier plan, il rétablit le sien.
+TEST(Terminal, RetablissementEnArrierePlanAttendLePremierPlan) {
+    Terminal t(Groupe::ShellQuiRend, [] { signal(SIGTTIN, SIG_IGN); });
+    ASSERT_TRUE(t.jusquAuMotDePasse());
+    t.taper("\x1a");
+    pollfd p{t.rapport, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1) << "le programme ne s'est pas arrêté en arrière-plan";
+    termios reglage{};
+    tcgetattr(t.maitre, &reglage);
+    EXPECT_EQ(reglage.c_lflag & ICANON, 0u) << "le réglage du shell a été réécrit en arrière-plan";
+    ASSERT_EQ(write(t.ordre, "x", 1), 1);
+    int etat = t.finir();
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+    tcgetattr(t.maitre, &reglage);
+    EXPECT_NE(reglage.c_lflag & ICANON, 0u);
+    EXPECT_TRUE(t.echo());
 }
 
 }  // namespace

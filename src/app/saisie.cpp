@@ -155,10 +155,21 @@ bool couperEcho() {
     return true;
 }
 
+// Les signaux surveillés restent en attente du rétablissement jusqu'au retour des anciens
+// gestes : une reprise qui couperait l'écho entre les deux le laisserait coupé pour de bon,
+// et un signal de fin arrivé entre-temps trouve l'écho déjà rendu. SIGTTOU passe : en
+// arrière-plan, le programme s'arrête au rétablissement plutôt que d'écrire le réglage du
+// terminal d'un autre.
 void retablirEcho() {
+    sigset_t enAttente, avant;
+    sigemptyset(&enAttente);
+    for (int sig : signauxSurveilles)
+        if (sig != SIGTTOU) sigaddset(&enAttente, sig);
+    sigprocmask(SIG_BLOCK, &enAttente, &avant);
     tcsetattr(STDIN_FILENO, TCSANOW, &reglagesSauves);
     echoCoupe = 0;
     rendreSignaux();
+    sigprocmask(SIG_SETMASK, &avant, nullptr);
 }
 
 // À partir d'ici, les octets lus sont un secret : effacerSecret les efface du tampon.
