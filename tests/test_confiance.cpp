@@ -117,38 +117,49 @@ bool lisibleParNobody(const struct stat& st) {
            (st.st_mode & S_IROTH);
 }
 
-// Une table remplacée par un lien vers un fichier que seul root lit, et une copie 0666
-// posée à côté : la copie du lancement de root prend les droits et le propriétaire du
-// fichier lu, et va au numéro suivant ; aucun fichier de donnee/ que nobody peut lire
+// Le compte de la boutique remplace sa table des clients par un lien vers un fichier que seul
+// root lit, puis attend qu'un lancement de root passe, de l'une ou l'autre console : le lien
+// n'est pas suivi (la table se charge comme un fichier illisible), rien n'est copié ni
+// remplacé, le fichier visé reste tel quel, et aucun fichier de donnee/ que nobody peut lire
 // n'en tient les octets.
 TEST(Copies, RienDuSecretPourNobody) {
     if (!rootEtNobody()) SAUTER("il faut root");
-    RepertoireTemporaire rep;
-    poserBoutique(rep.chemin, boutiqueAvec("articles.txt.bak", "autre copie\n"));
-    std::string donnee = rep.chemin + "/donnee";
-    unlink((donnee + "/articles.txt").c_str());
-    chmod((donnee + "/articles.txt.bak").c_str(), 0666);
-    donnerANobody(donnee);
-    ecrireFichier(rep.chemin + "/secret-root", "motdepasse-root 42\n");
-    chmod((rep.chemin + "/secret-root").c_str(), 0600);
-    ASSERT_EQ(symlink("../secret-root", (donnee + "/articles.txt").c_str()), 0);
-    Lancement l;
-    l.repertoire = rep.chemin;
-    l.entree = QUITTER;
-    ASSERT_EQ(lancer(l).statut, 0);
-    EXPECT_EQ(lireFichier(donnee + "/articles.txt.bak"), "autre copie\n");
-    struct stat copie = etatDe(donnee + "/articles.txt.bak.1");
-    EXPECT_EQ(copie.st_mode & 07777, 0600u);
-    EXPECT_EQ(copie.st_uid, 0u);
-    int fichiers = 0;
-    for (const auto& [nom, contenu] : lireRepertoire(donnee)) {
-        struct stat st = etatDe(donnee + "/" + nom);
-        ++fichiers;
-        if (S_ISREG(st.st_mode) && lisibleParNobody(st)) {
-            EXPECT_EQ(contenu.find("motdepasse-root"), std::string::npos) << nom << " est lisible par nobody";
+    const std::string secret = "4242 1234.56 0\n7 99.99 0\n";
+    const std::string boucle = "fopen: Too many levels of symbolic links\n";
+    struct {
+        const char* nom;
+        std::string entree, erreur;
+    } cas[] = {
+        {"client", "2\n4242\n0\n100\n100\n9\n",
+         boucle + ROUGE + "ERREUR : Aucun client enregistré, impossible d'ouvrir une session." + FINC + "\n"},
+        {"responsable", QUITTER, boucle + nonLu("client.txt") + echecSauvegarde("clients")},
+    };
+    for (const auto& c : cas) {
+        RepertoireTemporaire rep;
+        poserBoutique(rep.chemin, boutique());
+        std::string donnee = rep.chemin + "/donnee", vise = rep.chemin + "/secret-root";
+        ecrireFichier(vise, secret);
+        chmod(vise.c_str(), 0600);
+        unlink((donnee + "/client.txt").c_str());
+        ASSERT_EQ(symlink(vise.c_str(), (donnee + "/client.txt").c_str()), 0);
+        donnerANobody(donnee);
+        Lancement l;
+        l.repertoire = rep.chemin;
+        l.entree = c.entree;
+        Resultat r = lancer(l);
+        EXPECT_EQ(r.statut, 0) << c.nom;
+        EXPECT_TEXTE(r.erreur, c.erreur) << c.nom;
+        Contenu fichiers = lireRepertoire(donnee);
+        EXPECT_FICHIERS(fichiers, attendu(boutiqueAvec("client.txt", "<lien " + vise + ">"), {})) << c.nom;
+        for (const auto& [nom, contenu] : fichiers) {
+            struct stat st = etatDe(donnee + "/" + nom);
+            if (S_ISREG(st.st_mode) && lisibleParNobody(st)) {
+                EXPECT_EQ(contenu.find("1234.56"), std::string::npos) << c.nom << " : " << nom;
+            }
         }
+        EXPECT_EQ(lireFichier(vise), secret) << c.nom;
+        EXPECT_EQ(etatDe(vise).st_mode & 07777, 0600u) << c.nom;
     }
-    EXPECT_EQ(fichiers, 6);  // les quatre fichiers, l'ancienne copie et la nouvelle
 }
 
 // Une table creuse de 2 Gio : seul son premier Mio est lu, rien n'est copié, le

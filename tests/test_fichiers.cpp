@@ -221,6 +221,28 @@ TEST(Sauvegarde, DroitsDeLaCopieDeSecours) {
     }
 }
 
+// Des droits d'une table, seuls lire, écrire et exécuter passent au fichier qui la remplace
+// et à sa copie : un set-group-ID ou un sticky posé sur elle ne les gagne jamais.
+TEST(Sauvegarde, NiSetGidNiStickyTransmis) {
+    Lancement l;
+    l.donnee = boutiqueAvec("client.txt", "7 12.50 0\nx\n");  // lu en partie : une copie
+    l.entree = QUITTER;
+    l.avant = [](const std::string& rep) {
+        for (auto [nom, mode] : {std::pair{"client.txt", 02660}, std::pair{"articles.txt", 01644}}) {
+            std::string chemin = rep + "/donnee/" + nom;
+            struct stat st {};
+            ASSERT_EQ(chmod(chemin.c_str(), static_cast<mode_t>(mode)), 0);
+            ASSERT_EQ(stat(chemin.c_str(), &st), 0);
+            ASSERT_EQ(st.st_mode & 07777, static_cast<mode_t>(mode)) << nom;
+        }
+    };
+    Resultat r = lancer(l);
+    EXPECT_TEXTE(r.fichiers["client.txt.bak"], "7 12.50 0\nx\n");
+    EXPECT_EQ(r.droits["client.txt.bak"], 0660u);
+    EXPECT_EQ(r.droits["client.txt"], 0660u);
+    EXPECT_EQ(r.droits["articles.txt"], 0644u);
+}
+
 // Un temporaire laissé par un lancement tué, plus long que le nouveau contenu :
 // le fichier sauvé n'en garde aucune traîne.
 TEST(Sauvegarde, TemporaireLaisseSansTraine) {
@@ -277,7 +299,7 @@ TEST(Sauvegarde, SurLeDisqueAvantEtApresChaqueRenommage) {
     EXPECT_EQ(suite,
               "R client.txt.bak S "
               "R mdp.txt S "
-              "R sauvegarde.journal S R articles.txt R client.txt R promotion.txt S U sauvegarde.journal S ");
+              "S R sauvegarde.journal S R articles.txt R client.txt R promotion.txt S U sauvegarde.journal S ");
 }
 
 // Sortie et erreur sur un seul tube : le message d'un fichier absent, écrit alors que

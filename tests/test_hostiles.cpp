@@ -113,6 +113,7 @@ TEST_P(Hostile, RienHorsDeDonneeRienDePerdu) {
 const std::string QUITTE = ENTREE_RESP + QUITTER_RESP;
 const std::string SANS_ARTICLES = ENTREE_RESP + quitterRespAvec(false, true, true);
 const std::string SANS_CLIENTS = ENTREE_RESP + quitterRespAvec(true, false, true);
+const std::string SANS_REDUCTIONS = ENTREE_RESP + quitterRespAvec(true, true, false);
 const std::string MDP_KO = CHOIX_RESP + INVITE_MDP + "\t Problème ouverture fichier !\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasHostile{"tube a la place du temporaire", boutique(), tube("promotion.txt.tmp"), QUITTE, "",
                    avec(boutique(), {})},
         CasHostile{"articles vers /dev/zero", boutiqueSans("articles.txt"), lien("articles.txt", "/dev/zero"),
-                   SANS_ARTICLES, "fopen: Invalid argument\n" + nonLu("articles.txt") + echecSauvegarde("articles"),
+                   SANS_ARTICLES,
+                   "fopen: Too many levels of symbolic links\n" + nonLu("articles.txt") + echecSauvegarde("articles"),
                    avec(boutiqueSans("articles.txt"), {{"articles.txt", "<lien /dev/zero>"}}), "articles.txt"},
         CasHostile{"articles est un repertoire", boutiqueSans("articles.txt"), repertoire("articles.txt"),
                    SANS_ARTICLES, "fopen: Is a directory\n" + nonLu("articles.txt") + echecSauvegarde("articles"),
@@ -209,6 +211,46 @@ TEST(Hostile, LienQuiResteAuNomDuTemporaire) {
     EXPECT_EQ(r.statut, 0);
     EXPECT_TRUE(r.erreur == "fopen: File exists\n" + echecSauvegarde("clients") || r.erreur == "") << r.erreur;
     EXPECT_FICHIERS(r.voisins, (Contenu{{"dehors.txt", DEHORS}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Une table ou le mot de passe remplacé par un lien vers un fichier ordinaire, de la même
+// forme, hors de donnee/ : le lien n'est jamais suivi. La table se charge vide, comme un
+// fichier qui ne s'ouvre pas, avec son rapport ; elle n'est ni copiée ni remplacée, et le
+// fichier visé reste tel quel. Le mot de passe n'est pas utilisable.
+TEST(Hostile, LienVersUnFichierOrdinaireJamaisSuivi) {
+    const std::string BOUCLE = "fopen: Too many levels of symbolic links\n";
+    struct {
+        const char* nom;
+        std::string fichier, contenu, entree, sortie, erreur;
+    } cas[] = {
+        {"clients, console client", "client.txt", CLIENTS, "2\n7\n", CHOIX_CLIENT,
+         BOUCLE + ROUGE + "ERREUR : Aucun client enregistré, impossible d'ouvrir une session." + FINC + "\n"},
+        {"articles, listés puis quitter", "articles.txt", ARTICLES, "1\nsecret\n7\n14\n",
+         ENTREE_RESP + LISTE_TETE + MENU_RESP + quitterRespAvec(false, true, true),
+         BOUCLE + nonLu("articles.txt") + echecSauvegarde("articles")},
+        {"promotions", "promotion.txt", "1\t10\n", QUITTER, SANS_REDUCTIONS,
+         "Problème ouverture fichier" + nonLu("promotion.txt") + echecSauvegarde("réductions")},
+        {"mot de passe", "mdp.txt", MDP, "1\nsecret\n", MDP_KO, ""},
+    };
+    for (const auto& c : cas) {
+        Lancement l;
+        l.donnee = boutiqueSans(c.fichier);
+        l.avant = [&](const std::string& rep) {
+            ecrireFichier(rep + "/vise", c.contenu);
+            ASSERT_EQ(symlink("../vise", (rep + "/donnee/" + c.fichier).c_str()), 0);
+        };
+        l.entree = c.entree;
+        Resultat r = lancer(l);
+        EXPECT_EQ(r.statut, 0) << c.nom;
+        EXPECT_TEXTE(r.sortie, c.sortie) << c.nom;
+        EXPECT_TEXTE(r.erreur, c.erreur) << c.nom;
+        EXPECT_FICHIERS(r.fichiers, avec(boutiqueSans(c.fichier), {{c.fichier, "<lien ../vise>"}})) << c.nom;
+        EXPECT_FICHIERS(r.voisins, (Contenu{{"vise", c.contenu}})) << c.nom;
+    }
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ namespace {
 // Un client, un article et une promotion : les trois tables changent.
 const std::string SESSION = "1\nsecret\n3\n42\n8\n3\n1\n1\n1\n11\n1\n50\n14\n";
 const std::string REPRISE = "Attention : la sauvegarde interrompue d'un lancement précédent a été terminée.\n";
+const std::string PAS_ORDINAIRE = "n'est pas un fichier ordinaire";
+// Un temporaire listé que la reprise n'a pas pu mettre en place : sa table et le journal restent.
+std::string nonRemplacee(const std::string& table, const std::string& cause) {
+    return "Attention : la sauvegarde interrompue d'un lancement précédent n'a pas pu remplacer donnee/" + table +
+           " : " + cause + ".\n";
+}
 const char* const TABLES[] = {"articles.txt", "client.txt", "promotion.txt"};
 const char* const APPELS[] = {"openat", "write", "fsync", "rename", "unlink"};
 
@@ -238,12 +244,55 @@ INSTANTIATE_TEST_SUITE_P(
             FIN_ENTREE,
             attendu(boutique(), {{"mdp.txt.tmp", "pirate 0"}, {"articles.txt.tmp", "\t 9\t  1.00\t 1.00\t 1.00\n"}}),
             {{"dehors.txt", DEHORS}, {"mdp.txt.tmp", "pirate 0"}}},
-        CasJournal{"temporaire liste qui est un lien",
+        CasJournal{
+            "temporaire liste qui est un lien",
+            avec(boutique(), {{"sauvegarde.journal", "client.txt\n"}}),
+            dehorsEt([](const std::string& d) { symlink("../dehors.txt", (d + "/client.txt.tmp").c_str()); }),
+            CHARGER,
+            nonRemplacee("client.txt", PAS_ORDINAIRE) + FIN_ENTREE,
+            attendu(boutique(), {{"client.txt.tmp", "<lien ../dehors.txt>"}, {"sauvegarde.journal", "client.txt\n"}}),
+            {{"dehors.txt", DEHORS}}},
+        CasJournal{"temporaire liste qui est un repertoire",
                    avec(boutique(), {{"sauvegarde.journal", "client.txt\n"}}),
-                   dehorsEt([](const std::string& d) { symlink("../dehors.txt", (d + "/client.txt.tmp").c_str()); }),
+                   dehorsEt([](const std::string& d) { mkdir((d + "/client.txt.tmp").c_str(), 0755); }),
+                   CHARGER,
+                   nonRemplacee("client.txt", PAS_ORDINAIRE) + FIN_ENTREE,
+                   attendu(boutique(), {{"client.txt.tmp", "<rep>"}, {"sauvegarde.journal", "client.txt\n"}}),
+                   {{"dehors.txt", DEHORS}}},
+        CasJournal{"temporaire liste qui est un tube",
+                   avec(boutique(), {{"sauvegarde.journal", "client.txt\n"}}),
+                   dehorsEt([](const std::string& d) { mkfifo((d + "/client.txt.tmp").c_str(), 0644); }),
+                   CHARGER,
+                   nonRemplacee("client.txt", PAS_ORDINAIRE) + FIN_ENTREE,
+                   attendu(boutique(), {{"client.txt.tmp", "<tube>"}, {"sauvegarde.journal", "client.txt\n"}}),
+                   {{"dehors.txt", DEHORS}}},
+        // Un second lien dur planté au nom du temporaire ferait de ce fichier-là la table.
+        CasJournal{"temporaire liste qui a un second lien",
+                   avec(boutique(), {{"sauvegarde.journal", "articles.txt\nclient.txt\n"},
+                                     {"articles.txt.tmp", "\t 9\t  1.00\t 1.00\t 1.00\n"}}),
+                   dehorsEt([](const std::string& d) {
+                       ASSERT_EQ(link((d + "/../dehors.txt").c_str(), (d + "/client.txt.tmp").c_str()), 0);
+                   }),
+                   CHARGER,
+                   nonRemplacee("client.txt", PAS_ORDINAIRE) + FIN_ENTREE,
+                   attendu(boutique(), {{"articles.txt", "\t 9\t  1.00\t 1.00\t 1.00\n"},
+                                        {"client.txt.tmp", DEHORS},
+                                        {"sauvegarde.journal", "articles.txt\nclient.txt\n"}}),
+                   {{"dehors.txt", DEHORS}}},
+        // Un journal qui est un tube ne fait attendre aucun lancement, et reste tel quel.
+        CasJournal{"journal qui est un tube, chargement du responsable",
+                   boutique(),
+                   dehorsEt([](const std::string& d) { mkfifo((d + "/sauvegarde.journal").c_str(), 0644); }),
                    CHARGER,
                    FIN_ENTREE,
-                   attendu(boutique(), {{"client.txt.tmp", "<lien ../dehors.txt>"}}),
+                   attendu(boutique(), {{"sauvegarde.journal", "<tube>"}}),
+                   {{"dehors.txt", DEHORS}}},
+        CasJournal{"journal qui est un tube, achat du client",
+                   boutique(),
+                   dehorsEt([](const std::string& d) { mkfifo((d + "/sauvegarde.journal").c_str(), 0644); }),
+                   "2\n7\n0\n100\n100\n3\n1\n2\n9\n",
+                   "",
+                   attendu(boutique(), {{"client.txt", "7 13.19 0\n8 0.00 1\n"}, {"sauvegarde.journal", "<tube>"}}),
                    {{"dehors.txt", DEHORS}}},
         CasJournal{"journal qui est un lien, remplace par celui du quitter suivant",
                    avec(boutique(), {{"client.txt.tmp", AUTRES_CLIENTS}}),
@@ -270,5 +319,64 @@ INSTANTIATE_TEST_SUITE_P(
                    attendu(boutique(), {}),
                    {{"dehors.txt", DEHORS}}}),
     [](const testing::TestParamInfo<CasJournal>& i) { return nomCas(i.param.nom); });
+
+}  // namespace
+
+namespace {
+
+// Un journal que la reprise a dû garder : chaque lancement qui prend le verrou réessaie et
+// dit ce qu'il n'a pas pu remplacer ; un lancement qui le peut termine le quitter.
+TEST(JournalGarde, UnCompteSansDroitsLeGardeRootLeTermine) {
+    if (geteuid() != 0) SAUTER("il faut root");
+    const std::vector<Fichier> depart = avec(boutique(), {{"sauvegarde.journal", "articles.txt\nclient.txt\n"},
+                                                          {"articles.txt.tmp", "\t 9\t  1.00\t 1.00\t 1.00\n"},
+                                                          {"client.txt.tmp", AUTRES_CLIENTS}});
+    RepertoireTemporaire rep;
+    mkdir((rep.chemin + "/donnee").c_str(), 0755);
+    for (const auto& f : depart) ecrireFichier(rep.chemin + "/donnee/" + f.nom, f.contenu);
+    Lancement nobody;
+    nobody.repertoire = rep.chemin;
+    nobody.sansPrivileges = true;  // donnee/ est à root : nobody ne peut rien y renommer
+    nobody.entree = "2\n";
+    Resultat r = lancer(nobody);
+    EXPECT_TEXTE(r.erreur, nonRemplacee("articles.txt", "Permission denied") +
+                               nonRemplacee("client.txt", "Permission denied") + FIN_ENTREE);
+    EXPECT_FICHIERS(r.fichiers, attendu(depart, {}));
+    Lancement root;
+    root.repertoire = rep.chemin;
+    root.entree = "2\n";
+    r = lancer(root);
+    EXPECT_TEXTE(r.erreur, REPRISE + FIN_ENTREE);
+    EXPECT_FICHIERS(r.fichiers, attendu(boutique(), {{"articles.txt", "\t 9\t  1.00\t 1.00\t 1.00\n"},
+                                                     {"client.txt", AUTRES_CLIENTS}}));
+}
+
+// Le journal gardé ne survit pas à une sauvegarde : retiré avant son premier temporaire, il ne
+// fait pas mettre en place, au lancement suivant, le temporaire d'une sauvegarde tuée avant son
+// renommage (ici, au fsync du temporaire des clients) : les tables restent les anciennes.
+TEST(JournalGarde, RetireAvantLeTemporaireDeLaSauvegardeSuivante) {
+    SAUTER_SANS_STRACE();
+    RepertoireTemporaire rep;
+    mkdir((rep.chemin + "/donnee").c_str(), 0755);
+    for (const auto& f : avec(boutique(), {{"sauvegarde.journal", "articles.txt\nclient.txt\n"}}))
+        ecrireFichier(rep.chemin + "/donnee/" + f.nom, f.contenu);
+    mkdir((rep.chemin + "/donnee/articles.txt.tmp").c_str(), 0755);  // ne peut pas être mis en place
+    Lancement achat;
+    achat.repertoire = rep.chemin;
+    achat.entree = "2\n7\n0\n100\n100\n3\n1\n2\n9\n";
+    achat.devant = sousStrace({"-o", "/dev/null", "-P", rep.chemin + "/donnee/client.txt.tmp", "-e", "trace=fsync",
+                               "-e", "inject=fsync:signal=SIGKILL:when=1"});
+    Resultat tue = lancer(achat);
+    ASSERT_EQ(tue.signal, SIGKILL);
+    // Au chargement ; celui de la sauvegarde attendait le verrou rendu.
+    EXPECT_TEXTE(tue.erreur, nonRemplacee("articles.txt", PAS_ORDINAIRE));
+    EXPECT_EQ(tue.fichiers.count("sauvegarde.journal"), 0u);
+    Lancement suivant;
+    suivant.repertoire = rep.chemin;
+    suivant.entree = "2\n";
+    Resultat r = lancer(suivant);
+    EXPECT_TEXTE(r.erreur, FIN_ENTREE);
+    EXPECT_TEXTE(tables(r.fichiers), tables(attendu(boutique(), {})));
+}
 
 }  // namespace

@@ -34,6 +34,7 @@ void chargerTablesClient(const TablesClient& t) {
 
 SauvegardesResp sauverTablesResp(const TablesResp& t) {
     VerrouDonnee verrou;
+    retirerJournalGarde();
     const Catalogue& c = t.catalogue;
     const Clients& k = t.clients;
     const Promotions& p = t.promotions;
@@ -49,6 +50,7 @@ SauvegardesResp sauverTablesResp(const TablesResp& t) {
 
 bool sauverTablesClient(const TablesClient& t) {
     VerrouDonnee verrou;
+    retirerJournalGarde();
     const Clients& k = t.clients;
     Sauvegarde clients;
     sauvegarde_clients(k.tNumClient, k.tCagnotte, k.tSus, k.tLogClient, k.inst, clients);

@@ -93,7 +93,7 @@ static int coupeAuDernierBlanc(int fd, std::uint64_t limite, std::uint64_t& coup
 }
 
 int ouvrirDonnee(SourceFichier& s, const char* chemin, std::uint64_t tailleMax) {
-    s.fd = ::open(chemin, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    s.fd = ::open(chemin, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (s.fd < 0) return derniereErreur();
     struct stat st {};
     int cause = 0;
@@ -149,6 +149,7 @@ int nommer(char (&dest)[TAILLE_CHEMIN], const char* chemin, const char* suffixe)
 
 int creerTemporaire(Temporaire& t, const char* cible, mode_t droits, bool imposerDroits, const Proprietaire& p) {
     if (int e = nommer(t.chemin, cible, ".tmp")) return e;
+    droits &= 0777;  // ni set-user-ID, ni set-group-ID, ni sticky : seulement lire, écrire, exécuter
     const int drapeaux = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     t.fd = ::open(t.chemin, drapeaux, droits);
     if (t.fd < 0 && errno == EEXIST) {
@@ -235,10 +236,12 @@ int memeContenu(const char* nom, const SourceFichier& source, bool& egal) {
     return e;
 }
 
-int estOrdinaire(const char* chemin) {
+int estFichierSeul(const char* chemin, bool& seul) {
+    seul = false;
     struct stat st {};
     if (::lstat(chemin, &st) != 0) return derniereErreur();
-    return S_ISREG(st.st_mode) ? 0 : EINVAL;
+    seul = S_ISREG(st.st_mode) && st.st_nlink == 1;
+    return 0;
 }
 
 int proprietaireDe(const char* chemin, bool ordinaire, Proprietaire& p) {

@@ -34,8 +34,9 @@ struct SourceFichier : SourceTamponnee<SourceFichier, 1 << 12> {
     bool remplir();
 };
 
-// Ouvre (O_NONBLOCK|O_NOCTTY) un fichier qui doit être ordinaire (EISDIR pour un
-// répertoire, EINVAL pour un autre type), et saute une marque d'ordre UTF-8 en tête.
+// Ouvre (O_NOFOLLOW|O_NONBLOCK|O_NOCTTY) un fichier qui doit être ordinaire : ELOOP pour
+// un lien, jamais suivi, EISDIR pour un répertoire, EINVAL pour un autre type ; saute une
+// marque d'ordre UTF-8 en tête.
 // Plus grand que tailleMax, il n'est lu que jusqu'au dernier blanc de ses tailleMax
 // premiers octets : un nombre coupé à la limite n'est jamais lu raccourci.
 int ouvrirDonnee(SourceFichier& s, const char* chemin, std::uint64_t tailleMax = UINT64_MAX);
@@ -57,7 +58,8 @@ struct Temporaire {
 // un reste (lien, tube, fichier d'un lancement tué) n'est supprimé que sur EEXIST, et la
 // création tentée une fois de plus. Il reçoit le propriétaire et le groupe donnés (le
 // groupe seul si le compte ne peut pas donner le fichier ; rien si ni l'un ni l'autre),
-// puis, avec imposerDroits, ses droits par fchmod.
+// puis, avec imposerDroits, ses droits par fchmod ; des droits, seuls comptent lire, écrire
+// et exécuter (mode & 0777).
 int creerTemporaire(Temporaire& t, const char* cible, mode_t droits, bool imposerDroits, const Proprietaire& p);
 int ecrireTemporaire(Temporaire& t, const char* octets, std::size_t n);
 // fsync puis fermeture : le contenu est sur le disque.
@@ -74,8 +76,9 @@ int copierVers(const SourceFichier& source, const char* copie);
 // les octets de 'source' jusqu'à sa limite.
 int memeContenu(const char* nom, const SourceFichier& source, bool& egal);
 
-// 0 si le chemin (sans suivre de lien) est un fichier ordinaire ; EINVAL pour un autre type.
-int estOrdinaire(const char* chemin);
+// seul reçoit vrai si le chemin (sans suivre de lien) est un fichier ordinaire qui n'a pas
+// d'autre lien ; 0, ou l'erreur de lstat (ENOENT s'il n'existe pas).
+int estFichierSeul(const char* chemin, bool& seul);
 // Le propriétaire du chemin tel que lstat le voit ; avec ordinaire, EINVAL s'il n'est pas
 // un fichier ordinaire.
 int proprietaireDe(const char* chemin, bool ordinaire, Proprietaire& p);

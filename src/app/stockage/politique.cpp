@@ -20,6 +20,9 @@ constexpr std::uint64_t TAILLE_MAX = 1 << 20;
 int fdVerrou = -1;
 int profondeurVerrou = 0;
 bool averti = false;  // le verrou impossible n'est dit qu'une fois par lancement
+// La reprise de cette prise du verrou a lu le journal et a dû le garder (un temporaire
+// qu'elle n'a pas pu mettre en place) : la prochaine sauvegarde de tables le retire.
+bool journalGarde = false;
 
 // Ce qu'un fichier mis à ce nom reçoit : le propriétaire du fichier ordinaire qui s'y
 // trouve (jamais celui de la cible d'un lien), sinon celui de donnee/.
@@ -234,36 +237,69 @@ const char* tableNommee(const char* ligne, std::size_t longueur) {
     return nullptr;
 }
 
+// Le temporaire listé qui ne peut pas être mis en place : sa table reste telle quelle.
+void direNonRemplacee(std::string_view table, int errnum) {
+    std::string_view cause =
+        errnum == EINVAL ? std::string_view("n'est pas un fichier ordinaire") : texteErreur(errnum);
+    erreur<"Attention : la sauvegarde interrompue d'un lancement précédent n'a pas pu remplacer %s : %s.\n">(table,
+                                                                                                             cause);
+}
+
+// Met le temporaire d'une table listée à sa place : 0 fait, ENOENT s'il n'y est plus (la
+// table est déjà en place), EINVAL s'il n'est pas un fichier ordinaire sans autre lien (un
+// lien dur posé là deviendrait la table), ou l'erreur du renommage.
+int remettreEnPlace(const char* table) {
+    char temporaire[TAILLE_CHEMIN];
+    if (int e = nommer(temporaire, table, ".tmp")) return e;
+    bool seul = false;
+    if (int e = estFichierSeul(temporaire, seul)) return e;
+    return seul ? renommer(temporaire, table) : EINVAL;
+}
+
 // Un quitter tué après la mise en place de son journal : ses temporaires encore là
 // sont renommés sur leurs tables, dans l'ordre du journal, puis le journal est retiré.
-// Un journal qui n'est pas un fichier ordinaire, ou illisible, reste tel quel.
+// Un temporaire qui ne peut pas être mis en place est dit, et le journal gardé pour un
+// lancement qui le pourra. Un journal qui n'est pas un fichier ordinaire, ou illisible,
+// reste tel quel.
 void terminerQuitterInterrompu() {
     constexpr std::size_t LU_MAX = 4096;
     char octets[LU_MAX];
     std::size_t n = 0;
     if (lireDebut(JOURNAL, octets, sizeof octets, n) != 0) return;
-    bool remplacee = false;
+    int remplacees = 0;
+    bool toutesEnPlace = true;
     for (std::size_t debut = 0; debut < n;) {
         const void* nl = std::memchr(octets + debut, '\n', n - debut);
         std::size_t fin = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - octets) : n;
         // Sans saut de ligne, la dernière ligne ne compte que si le fichier s'arrête avant la coupe.
         const char* nom = nl || n < LU_MAX ? tableNommee(octets + debut, fin - debut) : nullptr;
-        char table[TAILLE_CHEMIN], temporaire[TAILLE_CHEMIN];
-        if (nom && nommer(table, "donnee/", nom) == 0 && nommer(temporaire, table, ".tmp") == 0 &&
-            estOrdinaire(temporaire) == 0 && renommer(temporaire, table) == 0)
-            remplacee = true;
+        char table[TAILLE_CHEMIN];
+        if (nom && nommer(table, "donnee/", nom) == 0) {
+            int e = remettreEnPlace(table);
+            if (e == 0) {
+                ++remplacees;
+            } else if (e != ENOENT) {
+                toutesEnPlace = false;
+                direNonRemplacee(table, e);
+            }
+        }
         debut = fin + 1;
     }
-    synchroniserRepertoire(fdVerrou, DONNEE);
+    if (remplacees > 0) synchroniserRepertoire(fdVerrou, DONNEE);
+    if (!toutesEnPlace) {
+        journalGarde = true;
+        return;
+    }
     supprimer(JOURNAL);
     synchroniserRepertoire(fdVerrou, DONNEE);
-    if (remplacee) erreur<"Attention : la sauvegarde interrompue d'un lancement précédent a été terminée.\n">();
+    if (remplacees > 0) erreur<"Attention : la sauvegarde interrompue d'un lancement précédent a été terminée.\n">();
 }
 
 }  // namespace
 
 VerrouDonnee::VerrouDonnee() {
     if (profondeurVerrou++ > 0) return;
+    journalGarde = false;
     // Sans verrou, le lancement continue comme avant, et ne reprend jamais un quitter :
     // un autre lancement peut être en train de le faire.
     if (int e = prendreVerrou(DONNEE, fdVerrou)) {
@@ -359,10 +395,23 @@ bool preparerSauvegarde(Sauvegarde& s, const FormatTable& f, const Lignes& mienn
     return true;
 }
 
+void retirerJournalGarde() {
+    if (!journalGarde) return;
+    journalGarde = false;
+    supprimer(JOURNAL);
+    synchroniserRepertoire(fdVerrou, DONNEE);
+}
+
 void validerSauvegardes(Sauvegarde* const* s, int n, bool* faites) {
     int pretes = 0;
     for (int i = 0; i < n; ++i) pretes += s[i]->prete;
-    bool journal = pretes >= 2 && ecrireJournal(s, n);
+    // Les noms des temporaires sur le disque avant le journal qui les nomme : après une
+    // coupure, un journal revenu trouve toujours ses temporaires, entiers.
+    bool journal = false;
+    if (pretes >= 2) {
+        synchroniserRepertoire(fdVerrou, DONNEE);
+        journal = ecrireJournal(s, n);
+    }
     for (int i = 0; i < n; ++i) faites[i] = validerSauvegarde(*s[i]);
     synchroniserRepertoire(fdVerrou, DONNEE);
     if (journal) {

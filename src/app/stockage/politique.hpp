@@ -75,6 +75,10 @@ struct Sauvegarde {
 // clé n'est plus au catalogue sont laissées de côté, chacune avec son message.
 bool preparerSauvegarde(Sauvegarde& s, const FormatTable& f, const Lignes& miennes, const Instantane& inst,
                         const Sauvegarde* catalogue = nullptr);
+// Au début d'une sauvegarde de tables, sous son verrou et avant tout temporaire : le journal
+// que la reprise a dû garder est retiré (le répertoire synchronisé) ; laissé, il ferait
+// mettre en place le temporaire d'une sauvegarde tuée à côté des anciennes tables.
+void retirerJournalGarde();
 // Met en place ensemble les sauvegardes prêtes, dans leur ordre : journal (dès deux),
 // renommages, puis le journal retiré ; dit les messages de chacune. faites[i] est vrai
 // si la table i est remplacée.
