@@ -336,4 +336,45 @@ INSTANTIATE_TEST_SUITE_P(
                     boutiqueAvec("articles.txt", ARTICLE_1), "9\n2\n14\n"}),
     [](const testing::TestParamInfo<CasRetouche>& i) { return nomCas(i.param.nom); });
 
+// Deux responsables à la fois sur l'article 1 (3.46 €) : l'un le met en promotion, l'autre
+// change son prix, dans un sens puis dans l'autre. La promotion s'applique une fois au dernier
+// prix plein, quel que soit celui qui quitte le second : 12.70 à 15 % donne 10.80, comme la
+// console le calcule en simple précision (10.79 en double). Témoins : l'autre n'a changé que
+// le poids ; les deux ont promu (la règle de la fusion : la promotion de ce lancement).
+TEST(Concurrence, PromotionEtPrixChangesParDeuxResponsables) {
+    const std::string ARTICLE_2 = "\t 2\t  0.50\t 1.00\t 10.00\n";
+    const std::string PROMU = "11\n1\n15\n14\n", PRIX = "10\n1\n1.5\n2\n12.70\n14\n";
+    struct {
+        const char* nom;
+        std::string premier, second;  // après la connexion ; le premier quitte d'abord
+        std::string articles, promotions, erreur;
+    } cas[] = {
+        {"promu ici, prix change par l'autre", PRIX, PROMU, "\t 1\t  1.50\t 2.00\t 10.80\n" + ARTICLE_2, "1\t15\n",
+         fusionnes("articles.txt")},
+        {"promu par l'autre, prix change ici", PROMU, PRIX, "\t 1\t  1.50\t 2.00\t 10.80\n" + ARTICLE_2, "1\t15\n",
+         fusionnes("articles.txt") + fusionnes("promotion.txt")},
+        // 12.5 % tapé : 3.03 ; la promotion refaite depuis la ligne (12 %) donnerait 3.04.
+        {"temoin : l'autre n'a change que le poids", "10\n1\n4\n2\n3.46\n14\n", "11\n1\n12.5\n14\n",
+         "\t 1\t  4.00\t 2.00\t 3.03\n" + ARTICLE_2, "1\t12\n", fusionnes("articles.txt")},
+        {"temoin : promu des deux cotes", "11\n1\n50\n14\n", PROMU, "\t 1\t  1.50\t 2.00\t 2.94\n" + ARTICLE_2,
+         "1\t15\n", fusionnes("articles.txt") + fusionnes("promotion.txt")},
+    };
+    for (const auto& c : cas) {
+        Boutique b;
+        Processus second(b.rep.chemin);
+        second.ecrire("1\nsecret\n");
+        ASSERT_TRUE(second.attendreSortie(MENU)) << c.nom;  // ses tables sont chargées
+        Processus premier(b.rep.chemin);
+        premier.ecrire("1\nsecret\n" + c.premier);
+        Resultat r1 = premier.finir();
+        EXPECT_TEXTE(r1.erreur, "") << c.nom;
+        second.ecrire(c.second);
+        Resultat r2 = second.finir();
+        EXPECT_EQ(r2.statut, 0) << c.nom;
+        EXPECT_TEXTE(r2.erreur, c.erreur) << c.nom;
+        EXPECT_TEXTE(b.fichier("articles.txt"), c.articles) << c.nom;
+        EXPECT_TEXTE(b.fichier("promotion.txt"), c.promotions) << c.nom;
+    }
+}
+
 }  // namespace

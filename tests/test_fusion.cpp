@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/prix.hpp"
 #include "app/stockage/fusion.hpp"
 
 namespace {
@@ -97,6 +98,65 @@ TEST(Fusion, RefuseeSurCleRepeteeOuPlusDeCentLignes) {
     EXPECT_EQ(r.n, 100);
     miennes.push_back({3000, 0, 0});
     EXPECT_FALSE(fusionner(lignes({}), lignes(miennes), lignes(autre), 3, 1, r));
+}
+
+// Des promotions : référence et pourcentage entier.
+Lignes promotions(const std::vector<std::pair<int, int>>& v) {
+    Lignes l;
+    for (const auto& [ref, pourcentage] : v) {
+        l.champ[0][l.n] = bitsDe(ref);
+        l.champ[1][l.n] = bitsDe(pourcentage);
+        ++l.n;
+    }
+    return l;
+}
+
+// Un article (référence, prix, poids) promu par un seul des deux lancements pendant que
+// l'autre changeait son prix : la promotion est appliquée une fois au prix plein de l'autre,
+// bit pour bit comme la console la calcule (12.70 à 15 % : 10.80 en float, 10.79 en double).
+TEST(Fusion, PromotionAppliqueeUneFoisAuPrixPlein) {
+    const float attendu = prixReduit(12.70f, 15.0f);
+    const Lignes chargees = lignes({{1, 3.46f, 1}, {2, 10, 1}}), aucune = promotions({});
+    struct {
+        const char* nom;
+        std::vector<Client> miennes, maintenant;
+        Lignes promoMiennes, promoRelues;
+        float prix;  // de l'article 1 après la fusion
+    } cas[] = {
+        {"promu ici",
+         {{1, prixReduit(3.46f, 15), 1}, {2, 10, 1}},
+         {{1, 12.70f, 1}, {2, 10, 1}},
+         promotions({{1, 15}}),
+         aucune,
+         attendu},
+        {"promu par l'autre",
+         {{1, 12.70f, 1}, {2, 10, 1}},
+         {{1, prixReduit(3.46f, 15), 1}, {2, 10, 1}},
+         aucune,
+         promotions({{1, 15}}),
+         attendu},
+        {"l'autre a promu aussi",
+         {{1, prixReduit(3.46f, 15), 1}, {2, 10, 1}},
+         {{1, 1.73f, 1}, {2, 10, 1}},
+         promotions({{1, 15}}),
+         promotions({{1, 50}}),
+         prixReduit(3.46f, 15)},
+        {"l'autre n'a pas change le prix",
+         {{1, prixReduit(3.46f, 12.5f), 1}, {2, 10, 1}},
+         {{1, 3.46f, 2}, {2, 10, 1}},
+         promotions({{1, 12}}),
+         aucune,
+         prixReduit(3.46f, 12.5f)},
+    };
+    for (const auto& c : cas) {
+        Lignes resultat;
+        Lignes miennes = lignes(c.miennes), maintenant = lignes(c.maintenant);
+        ASSERT_TRUE(fusionner(chargees, miennes, maintenant, 3, -1, resultat)) << c.nom;
+        appliquerPromotionsCroisees(resultat, chargees, miennes, maintenant, 1,
+                                    {aucune, c.promoMiennes, c.promoRelues, 1});
+        EXPECT_EQ(resultat.champ[1][0], bitsDe(c.prix)) << c.nom;
+        EXPECT_EQ(resultat.champ[1][1], bitsDe(10.0f)) << c.nom;
+    }
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ SauvegardesResp sauverTablesResp(const TablesResp& t) {
     const Clients& k = t.clients;
     const Promotions& p = t.promotions;
     Sauvegarde articles, clients, reductions;
-    sauvegardArticles(c.tRef, c.tPoids, c.tVol, c.tPrix, c.tLogArticle, c.inst, articles);
+    PromotionsVues promotions;
+    voirPromotions(p.tRefReduc, p.tReduc, p.tLogReduc, p.inst, promotions);
+    sauvegardArticles(c.tRef, c.tPoids, c.tVol, c.tPrix, c.tLogArticle, c.inst, articles, &promotions);
     sauvegarde_clients(k.tNumClient, k.tCagnotte, k.tSus, k.tLogClient, k.inst, clients);
     sauvegardeReduc(p.tRefReduc, p.tReduc, p.tLogReduc, p.inst, reductions, &articles);
     Sauvegarde* toutes[] = {&articles, &clients, &reductions};

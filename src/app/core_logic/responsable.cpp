@@ -46,6 +46,16 @@ bool lireMotDePasseEnregistre(char (&mot)[TAILLE_MDP + 1], std::size_t& longueur
     return ok;
 }
 
+Lignes lignesDesPromotions(const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc) {
+    Lignes l;
+    l.n = borneLignes(tLogReduc);
+    for (int i = 0; i < l.n; ++i) {
+        l.champ[0][i] = bitsDe(tRefReduc[i]);
+        l.champ[1][i] = bitsDe(tReduc[i]);
+    }
+    return l;
+}
+
 }  // namespace
 
 int chargementArticles(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int tPhysique,
@@ -62,7 +72,7 @@ int chargementArticles(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat&
 }
 
 bool sauvegardArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
-                       int tLogique, const Instantane& inst, Sauvegarde& s) {
+                       int tLogique, const Instantane& inst, Sauvegarde& s, const PromotionsVues* promotions) {
     Lignes miennes;
     miennes.n = borneLignes(tLogique);
     for (int i = 0; i < miennes.n; ++i) {
@@ -71,7 +81,7 @@ bool sauvegardArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloa
         miennes.champ[2][i] = bitsDe(tVol[i]);
         miennes.champ[3][i] = bitsDe(tPrix[i]);
     }
-    return preparerSauvegarde(s, FICHIER_ARTICLES, miennes, inst);
+    return preparerSauvegarde(s, FICHIER_ARTICLES, miennes, inst, nullptr, promotions);
 }
 
 int chargementReduc(ColInt& tRefProm, ColInt& tReduc, int tPhysique, Instantane& inst) {
@@ -85,13 +95,16 @@ int chargementReduc(ColInt& tRefProm, ColInt& tReduc, int tPhysique, Instantane&
 
 bool sauvegardeReduc(const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc, const Instantane& inst,
                      Sauvegarde& s, const Sauvegarde* catalogue) {
-    Lignes miennes;
-    miennes.n = borneLignes(tLogReduc);
-    for (int i = 0; i < miennes.n; ++i) {
-        miennes.champ[0][i] = bitsDe(tRefReduc[i]);
-        miennes.champ[1][i] = bitsDe(tReduc[i]);
-    }
-    return preparerSauvegarde(s, FICHIER_PROMOTIONS, miennes, inst, catalogue);
+    return preparerSauvegarde(s, FICHIER_PROMOTIONS, lignesDesPromotions(tRefReduc, tReduc, tLogReduc), inst,
+                              catalogue);
+}
+
+void voirPromotions(const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc, const Instantane& inst,
+                    PromotionsVues& p) {
+    p.miennes = lignesDesPromotions(tRefReduc, tReduc, tLogReduc);
+    p.prix = 3;
+    p.pourcentage = 1;
+    relirePromotions(FICHIER_PROMOTIONS, inst, p);
 }
 
 int ajouterArticle(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int& tLogique, int tPhysique,
@@ -193,12 +206,6 @@ void suppressionReduc(ColInt& tRefReduc, ColInt& tReduc, int& tLogReduc, const C
 
 float retrouvePrix(float prixReduit, int reduction) {
     return static_cast<float>(static_cast<double>(prixReduit) / (1.0 - static_cast<double>(reduction) / 100.0));
-}
-
-float prixReduit(float prix, float reduc) {
-    float quotient = reduc / 100.0f;
-    float facteur = 1.0f - quotient;
-    return facteur * prix;
 }
 
 void chiffrementCesar(char* mdp, std::size_t longueur, int decalage) {

@@ -6,18 +6,25 @@
 #include <cstddef>
 
 #include "app/core_logic/client.hpp"
+#include "app/prix.hpp"
 
 constexpr std::size_t TAILLE_MDP = 20;  // en octets
 
 // Comme charger_clients et sauvegarde_clients.
 int chargementArticles(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int tPhysique,
                        Instantane& inst);
+// Avec les promotions du quitter : un article promu par l'un des deux lancements, dont l'autre
+// a changé le prix, garde une seule fois sa promotion.
 bool sauvegardArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
-                       int tLogique, const Instantane& inst, Sauvegarde& s);
+                       int tLogique, const Instantane& inst, Sauvegarde& s, const PromotionsVues* promotions = nullptr);
 int chargementReduc(ColInt& tRefProm, ColInt& tReduc, int tPhysique, Instantane& inst);
 // Avec la sauvegarde du catalogue : une réduction n'y reste pas sur un article retiré.
 bool sauvegardeReduc(const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc, const Instantane& inst,
                      Sauvegarde& s, const Sauvegarde* catalogue = nullptr);
+// Sous le verrou du quitter, avant la sauvegarde du catalogue : les promotions de la session
+// et le fichier relu.
+void voirPromotions(const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc, const Instantane& inst,
+                    PromotionsVues& p);
 
 // Les paramètres ref à prix sont la mémoire que remplit l'écran de saisie.
 // 0 si l'article est ajouté, -2 si le catalogue est plein.
@@ -36,8 +43,6 @@ void suppressionReduc(ColInt& tRefReduc, ColInt& tReduc, int& tLogReduc, const C
                       int tLogArticle);
 // Le prix d'avant la promotion ; reduction doit être différent de 100.
 float retrouvePrix(float prixReduit, int reduction);
-// Le prix après une réduction de reduc %, chaque étape arrondie en float.
-float prixReduit(float prix, float reduc);
 
 // Décalage de César en place sur les octets de mdp ; seules les lettres
 // ASCII bougent. Les deux fonctions ont le même effet.

@@ -1,5 +1,7 @@
 #include "app/stockage/fusion.hpp"
 
+#include "app/prix.hpp"
+
 namespace {
 
 bool clesUniques(const Lignes& l) {
@@ -66,4 +68,24 @@ int retirerSansArticle(Lignes& promotions, int champs, const Lignes& catalogue,
     }
     promotions.n = gardees;
     return nRetirees;
+}
+
+int appliquerPromotionsCroisees(Lignes& resultat, const Lignes& chargees, const Lignes& miennes,
+                                const Lignes& maintenant, int prix, const PromotionsDesTrois& p) {
+    int repris = 0;
+    for (int r = 0; r < resultat.n; ++r) {
+        std::uint32_t cle = resultat.champ[0][r];
+        int a = rangDe(chargees, cle), m = rangDe(miennes, cle), n = rangDe(maintenant, cle);
+        if (a < 0 || m < 0 || n < 0 || rangDe(p.chargees, cle) >= 0) continue;
+        std::uint32_t avant = chargees.champ[prix][a], mien = miennes.champ[prix][m], sien = maintenant.champ[prix][n];
+        if (mien == avant || sien == avant) continue;  // il faut que les deux aient changé le prix
+        int pm = rangDe(p.miennes, cle), pr = rangDe(p.relues, cle);
+        if ((pm >= 0) == (pr >= 0)) continue;  // et qu'un seul des deux ait promu
+        // Le prix plein est celui du lancement qui n'a pas promu.
+        float plein = reelDe(pm >= 0 ? sien : mien);
+        int pourcentage = entierDe(pm >= 0 ? p.miennes.champ[p.pourcentage][pm] : p.relues.champ[p.pourcentage][pr]);
+        resultat.champ[prix][r] = bitsDe(prixReduit(plein, static_cast<float>(pourcentage)));
+        ++repris;
+    }
+    return repris;
 }

@@ -36,3 +36,20 @@ bool fusionner(const Lignes& chargees, const Lignes& miennes, const Lignes& main
 // l'ordre ; 'retirees' reçoit leurs références. Rend leur nombre.
 int retirerSansArticle(Lignes& promotions, int champs, const Lignes& catalogue,
                        std::array<std::uint32_t, CAPACITE>& retirees);
+
+// Les promotions des trois versions que voit le quitter du responsable : chargées par ce
+// lancement, les siennes, et celles du fichier relu ; 'pourcentage' est leur champ.
+struct PromotionsDesTrois {
+    const Lignes& chargees;
+    const Lignes& miennes;
+    const Lignes& relues;
+    int pourcentage;
+};
+
+// Après la fusion du catalogue ('resultat'), pour chaque article que l'un des deux lancements
+// a mis en promotion (pas de ligne au chargement, une ligne chez lui, son prix changé) pendant
+// que l'autre changeait son prix sans le promouvoir : le prix fusionné est la promotion
+// appliquée une fois au prix plein de l'autre, prixReduit(P, pourcentage). Le champ 'prix'
+// est celui du catalogue. Rend le nombre de prix repris.
+int appliquerPromotionsCroisees(Lignes& resultat, const Lignes& chargees, const Lignes& miennes,
+                                const Lignes& maintenant, int prix, const PromotionsDesTrois& p);

@@ -150,7 +150,8 @@ int relire(const FormatTable& f, const Instantane& inst, Relecture& r) {
 }
 
 // Ce que le fichier relu fait de la table à écrire : fusion, ou copie de sa version.
-bool deciderContenu(Sauvegarde& s, const Lignes& miennes, const Instantane& inst, const Relecture& r) {
+bool deciderContenu(Sauvegarde& s, const Lignes& miennes, const Instantane& inst, const Relecture& r,
+                    const PromotionsVues* promotions) {
     s.ecrites = miennes;
     if (!r.change) return true;
     static const Lignes vide;
@@ -159,6 +160,10 @@ bool deciderContenu(Sauvegarde& s, const Lignes& miennes, const Instantane& inst
     if (inst.etat != Etat::Partiel && r.complet &&
         fusionner(chargees, miennes, r.maintenant, f.champs, f.cagnotte, s.ecrites)) {
         s.fusion = true;
+        if (promotions && promotions->lues)
+            appliquerPromotionsCroisees(
+                s.ecrites, chargees, miennes, r.maintenant, promotions->prix,
+                {*promotions->chargees, promotions->miennes, promotions->relues, promotions->pourcentage});
         return true;
     }
     s.ecrites = miennes;
@@ -363,8 +368,21 @@ int chargerTable(const FormatTable& f, int tPhysique, Instantane& inst) {
     return inst.lignes.n;
 }
 
+void relirePromotions(const FormatTable& f, const Instantane& inst, PromotionsVues& p) {
+    p.lues = false;
+    if (inst.etat != Etat::Entier && inst.etat != Etat::Absent) return;
+    Relecture r;
+    if (relire(f, inst, r) != 0 || (r.change && !r.complet)) return;
+    if (!r.present)
+        p.relues.n = 0;
+    else
+        p.relues = r.change ? r.maintenant : inst.lignes;
+    p.chargees = &inst.lignes;
+    p.lues = true;
+}
+
 bool preparerSauvegarde(Sauvegarde& s, const FormatTable& f, const Lignes& miennes, const Instantane& inst,
-                        const Sauvegarde* catalogue) {
+                        const Sauvegarde* catalogue, const PromotionsVues* promotions) {
     s.format = &f;
     s.prete = s.fusion = false;
     // Dans cet ordre : ce qui n'a pas pu être lu, le droit d'écrire, la relecture,
@@ -385,7 +403,7 @@ bool preparerSauvegarde(Sauvegarde& s, const FormatTable& f, const Lignes& mienn
         rapportEchec(s, e);
         return false;
     }
-    if (!deciderContenu(s, miennes, inst, r)) return false;
+    if (!deciderContenu(s, miennes, inst, r, promotions)) return false;
     ecarterSansArticle(s, catalogue);
     if ((e = ecrireTemporaireDe(s, r.present ? r.source.droits : 0666, r.present)) != 0) {
         rapportEchec(s, e);

@@ -70,11 +70,25 @@ struct Sauvegarde {
     bool fusion = false;  // le contenu est une fusion
 };
 
+// Les promotions au quitter du responsable, pour la fusion du catalogue : celles de la
+// session (et leur champ du pourcentage), et le fichier relu sous le verrou avant que la
+// fusion se décide. 'lues' n'est vrai que si le chargement et la relecture l'ont lu en entier.
+struct PromotionsVues {
+    Lignes miennes, relues;
+    const Lignes* chargees = nullptr;
+    int pourcentage = 0;  // leur champ
+    int prix = 0;         // le champ du prix au catalogue
+    bool lues = false;
+};
+void relirePromotions(const FormatTable& f, const Instantane& inst, PromotionsVues& p);
+
 // Vérifie, relit, fusionne ou copie, puis écrit le temporaire et le vide sur le disque.
 // Avec 'catalogue' (prêt) et une fusion de l'une des deux tables, les lignes dont la
-// clé n'est plus au catalogue sont laissées de côté, chacune avec son message.
+// clé n'est plus au catalogue sont laissées de côté, chacune avec son message. Avec
+// 'promotions' (lues), une fusion du catalogue applique une fois la promotion qu'un seul
+// des deux lancements a créée sur un article dont l'autre a changé le prix.
 bool preparerSauvegarde(Sauvegarde& s, const FormatTable& f, const Lignes& miennes, const Instantane& inst,
-                        const Sauvegarde* catalogue = nullptr);
+                        const Sauvegarde* catalogue = nullptr, const PromotionsVues* promotions = nullptr);
 // Au début d'une sauvegarde de tables, sous son verrou et avant tout temporaire : le journal
 // que la reprise a dû garder est retiré (le répertoire synchronisé) ; laissé, il ferait
 // mettre en place le temporaire d'une sauvegarde tuée à côté des anciennes tables.
