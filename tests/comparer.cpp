@@ -91,3 +91,9 @@ std::string nomDuTest() {
 }
 
 bool straceDisponible() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+
+std::vector<std::string> sousStrace(const std::vector<std::string>& options) {
+    std::vector<std::string> v = {"env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "strace", "-qq"};
+    v.insert(v.end(), options.begin(), options.end());
+    return v;
+}

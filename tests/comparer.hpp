@@ -7,6 +7,7 @@
 //     EXPECT_FICHIERS(r.fichiers, attendus);
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -30,3 +31,6 @@ std::string nomDuTest();
     if (!straceDisponible()) SAUTER("strace absent")
 
 bool straceDisponible();
+// La commande qui lance le programme sous strace avec ces options (LeakSanitizer ne
+// fonctionne pas sous ptrace : seule la recherche de fuites est coupée).
+std::vector<std::string> sousStrace(const std::vector<std::string>& options);

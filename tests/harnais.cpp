@@ -116,9 +116,10 @@ static std::map<std::string, unsigned long> inodesDe(const std::string& repertoi
 
 static const char* const ARGUMENTS[] = {"magasin", nullptr};
 
-void quitterRoot() {
+void quitterRoot(const std::vector<unsigned>& groupes) {
     if (geteuid() != 0) return;
-    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+    std::vector<gid_t> liste(groupes.begin(), groupes.end());
+    if (setgroups(liste.size(), liste.data()) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
 }
 
 // La copie du programme que nobody peut atteindre, quel que soit l'endroit du dépôt.
@@ -142,7 +143,7 @@ static pid_t lancerParFork(const Lancement& l, const std::string& rep, int entre
         if (chdir(rep.c_str()) != 0) _exit(126);
         signal(SIGPIPE, SIG_DFL);
         if (l.dansEnfant) l.dansEnfant();
-        if (l.sansPrivileges) quitterRoot();
+        if (l.sansPrivileges) quitterRoot(l.groupes);
         if (!l.devant.empty()) {
             std::vector<char*> args;
             for (const auto& a : l.devant) args.push_back(const_cast<char*>(a.c_str()));

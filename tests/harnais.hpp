@@ -30,6 +30,7 @@ struct Lancement {
     std::function<void(const std::string&)> apres;  // après la fin du programme, avant de lire donnee/
     std::function<void()> dansEnfant;               // juste avant exec, dans le processus fils
     bool sansPrivileges = false;                    // sous root : lancé en nobody, sur sa propre copie
+    std::vector<unsigned> groupes;                  // et, avec sansPrivileges, membre de ces groupes
     std::vector<std::string> devant;                // une commande qui lance le programme (strace ...)
     bool unSeulTube = false;                        // l'erreur sur le tube de la sortie
     double retardLecture = 0;                       // secondes avant de lire la sortie
@@ -53,9 +54,9 @@ struct Resultat {
 
 Resultat lancer(const Lancement& l);
 
-// Sous root, quitte root (qui passe outre les droits) pour l'utilisateur nobody ;
-// à appeler dans le fils, avant exec.
-void quitterRoot();
+// Sous root, quitte root (qui passe outre les droits) pour l'utilisateur nobody, membre des
+// groupes donnés en plus du sien ; à appeler dans le fils, avant exec.
+void quitterRoot(const std::vector<unsigned>& groupes = {});
 
 // Comment un Processus est lancé.
 struct OptionsProcessus {

@@ -230,6 +230,10 @@ std::string sansArticle(int ref) {
     return "Attention : la réduction de l'article " + std::to_string(ref) +
            " est retirée, l'article n'est plus au catalogue.\n";
 }
+std::string nonLu(const std::string& fichier) {
+    return ROUGE + "ERREUR : Le fichier donnee/" + fichier + " n'a pas pu être lu, il n'est pas remplacé." + FINC +
+           "\n";
+}
 std::string luEnPartie(const std::string& fichier) {
     return "Attention : le fichier donnee/" + fichier + " n'a pas été lu en entier, copie conservée dans donnee/" +
            fichier + ".bak\n";
@@ -329,6 +333,28 @@ INSTANTIATE_TEST_SUITE_P(
                         return e;
                     }(),
                     boutiqueAvec("articles.txt", "", "promotion.txt", ""), "14\n"},
+        // Une retouche de même taille dans les derniers octets du fichier : l'empreinte la voit.
+        CasRetouche{"retouche dans les derniers octets", boutique(), remplacerClients("7 12.50 0\n8 0.00 0\n"),
+                    FUSION_CLIENTS, boutiqueAvec("client.txt", "7 13.19 0\n8 0.00 0\n")},
+        CasRetouche{"marque d'ordre des deux cotes", boutiqueAvec("client.txt", "\xEF\xBB\xBF" + CLIENTS),
+                    remplacerClients("\xEF\xBB\xBF" + CLIENTS + "5 1.00 0\n"), FUSION_CLIENTS,
+                    boutiqueAvec("client.txt", APRES_ACHAT + "5 1.00 0\n")},
+        // Le catalogue n'a pas changé sur le disque, mais les promotions, retouchées à la main,
+        // y gagnent une réduction sur l'article que ce lancement retire.
+        CasRetouche{"reduction ajoutee a la main sur un article retire ici", boutique(),
+                    sauveParLAutre({{"promotion.txt", "2\t30\n"}}), sansArticle(2) + fusionnes("promotion.txt"),
+                    boutiqueAvec("articles.txt", ARTICLE_1), "9\n2\n14\n"},
+        // Un catalogue de plus d'un Mio n'est pas sauvé : les promotions fusionnées ne sont pas
+        // comparées à un catalogue qui n'est pas écrit.
+        CasRetouche{"catalogue de plus d'un Mio, promotions fusionnees",
+                    boutiqueAvec("articles.txt", ARTICLES + std::string(1 << 20, ' '), "promotion.txt", "1\t10\n"),
+                    sauveParLAutre({{"promotion.txt", "1\t10\n2\t30\n"}}),
+                    "Attention : le fichier donnee/articles.txt n'a pas été lu en entier et n'a pas pu être copié, il "
+                    "ne sera pas remplacé.\n" +
+                        nonLu("articles.txt") + fusionnes("promotion.txt") + echecSauvegarde("articles"),
+                    boutiqueAvec("articles.txt", ARTICLES + std::string(1 << 20, ' '), "promotion.txt",
+                                 "1\t10\n2\t30\n"),
+                    "14\n"},
         CasRetouche{"promu par l'autre, retire ici", boutique(),
                     sauveParLAutre({{"articles.txt", ARTICLE_1 + "\t 2\t  0.50\t 1.00\t 5.00\n"},
                                     {"promotion.txt", "2\t50\n"}}),

@@ -111,6 +111,67 @@ TEST(Proprietaires, LeJournalDUnQuitterDeRoot) {
         EXPECT_EQ(etatDe(rep.chemin + "/donnee/" + nom).st_uid, NOBODY) << nom;
 }
 
+// Le propriétaire d'un fichier mis en place vient de ce qui se trouve à son nom tel que lstat
+// le voit : un lien posé au nom du journal, vers un fichier d'un autre compte, ne donne pas le
+// nouveau journal à ce compte ; il prend celui de donnee/.
+TEST(Proprietaires, LienAuNomDuJournalNeDonnePasSonProprietaire) {
+    if (!rootEtNobody()) SAUTER("il faut root");
+    SAUTER_SANS_STRACE();
+    RepertoireTemporaire rep;
+    poserBoutique(rep.chemin, boutique());
+    donnerANobody(rep.chemin + "/donnee");
+    ecrireFichier(rep.chemin + "/autre-compte", "client.txt\n");
+    ASSERT_EQ(chown((rep.chemin + "/autre-compte").c_str(), 1234, 1234), 0);
+    ASSERT_EQ(symlink("../autre-compte", (rep.chemin + "/donnee/sauvegarde.journal").c_str()), 0);
+    Lancement l;
+    l.repertoire = rep.chemin;
+    l.entree = QUITTER;
+    // Le premier renommage met le journal en place ; le second n'a pas lieu.
+    l.devant = sousStrace({"-o", "/dev/null", "-e", "trace=rename", "-e", "inject=rename:signal=SIGKILL:when=2"});
+    ASSERT_EQ(lancer(l).signal, SIGKILL);
+    struct stat st = etatDe(rep.chemin + "/donnee/sauvegarde.journal");
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, NOBODY);
+    EXPECT_EQ(st.st_gid, NOBODY);
+}
+
+// Un compte qui ne peut pas donner un fichier à son propriétaire lui garde au moins son groupe
+// (s'il en est membre), et sinon sauve tout de même : la boutique d'un groupe (root:1234 0660,
+// donnee/ 0770) achetée par un membre du groupe, et une boutique de root ouverte à tous.
+TEST(Proprietaires, GroupeGardeOuSauveQuandMeme) {
+    if (!rootEtNobody()) SAUTER("il faut root");
+    struct {
+        const char* nom;
+        gid_t groupe;
+        mode_t donnee, tables;
+        std::vector<unsigned> groupes;
+        gid_t groupeApres;
+    } cas[] = {
+        {"membre du groupe de la boutique", 1234, 0770, 0660, {1234}, 1234},
+        {"boutique de root ouverte a tous", 0, 0777, 0666, {}, NOBODY},
+    };
+    for (const auto& c : cas) {
+        RepertoireTemporaire rep;
+        poserBoutique(rep.chemin, boutique());
+        std::string donnee = rep.chemin + "/donnee";
+        for (const auto& [nom, contenu] : lireRepertoire(donnee)) {
+            ASSERT_EQ(chown((donnee + "/" + nom).c_str(), 0, c.groupe), 0);
+            ASSERT_EQ(chmod((donnee + "/" + nom).c_str(), c.tables), 0);
+        }
+        ASSERT_EQ(chown(donnee.c_str(), 0, c.groupe), 0);
+        ASSERT_EQ(chmod(donnee.c_str(), c.donnee), 0);
+        Lancement l;
+        l.repertoire = rep.chemin;
+        l.sansPrivileges = true;
+        l.groupes = c.groupes;
+        l.entree = ACHAT;
+        Resultat r = lancer(l);
+        EXPECT_TEXTE(r.erreur, "") << c.nom;
+        EXPECT_EQ(lireFichier(donnee + "/client.txt"), APRES_ACHAT) << c.nom;
+        EXPECT_EQ(etatDe(donnee + "/client.txt").st_gid, c.groupeApres) << c.nom;
+    }
+}
+
 // Ce que nobody peut lire d'après les droits et le propriétaire.
 bool lisibleParNobody(const struct stat& st) {
     return (st.st_uid == NOBODY && (st.st_mode & S_IRUSR)) || (st.st_gid == NOBODY && (st.st_mode & S_IRGRP)) ||

@@ -1,8 +1,11 @@
 // Démarrage : choix de l'interface, saisies contrôlées, fin de l'entrée.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "boutique.hpp"
+#include "comparer.hpp"
 #include "textes.hpp"
 
 namespace {
@@ -51,5 +54,42 @@ INSTANTIATE_TEST_SUITE_P(
                 "Entrez la référence de l'article : " + "Entrez la quantité : ",
             FIN_ENTREE}),
     [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
+
+// Lancé hors de la boutique, sans donnee/ : chaque console dit ce qui lui manque, et rien du
+// verrou, qu'il n'y a pas lieu de prendre.
+TEST(Demarrage, SansRepertoireDonnee) {
+    const std::string ABSENT = "fopen: No such file or directory\n";
+    struct {
+        const char* nom;
+        std::string entree, sortie, erreur;
+    } cas[] = {
+        {"client", "2\n", CHOIX_CLIENT,
+         ABSENT + ABSENT + ROUGE + "ERREUR : Aucun client enregistré, impossible d'ouvrir une session." + FINC + "\n"},
+        {"responsable", "1\nsecret\n", CHOIX_RESP + INVITE_MDP + "\t Problème ouverture fichier !\n", ""},
+    };
+    for (const auto& c : cas) {
+        Lancement l;
+        l.sansDonnee = true;
+        l.entree = c.entree;
+        Resultat r = lancer(l);
+        EXPECT_EQ(r.statut, 0) << c.nom;
+        EXPECT_TEXTE(r.sortie, c.sortie) << c.nom;
+        EXPECT_TEXTE(r.erreur, c.erreur) << c.nom;
+        EXPECT_FICHIERS(r.voisins, Contenu{}) << c.nom;
+    }
+}
+
+// Une entrée standard fermée au départ est une entrée vide : rien n'est lu d'ailleurs.
+TEST(Demarrage, EntreeFermeeAuDepart) {
+    Lancement l;
+    l.donnee = boutique();
+    l.entree = "1\nsecret\n14\n";
+    l.dansEnfant = [] { close(0); };
+    Resultat r = lancer(l);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_TEXTE(r.sortie, CHOIX + INVITE_CHOIX);
+    EXPECT_TEXTE(r.erreur, FIN_ENTREE);
+    EXPECT_FICHIERS(r.fichiers, attendu(boutique(), {}));
+}
 
 }  // namespace

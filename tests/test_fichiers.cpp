@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -33,116 +34,167 @@ const std::string ARTICLE_COMMA =
     "\t 1\t  1.50\t 2.00\t 3.46\n\t 2\t  0,50\t 1.00\t 10.00\n\t 3\t  1.00\t 1.00\t 1.00\n";
 const std::string CLIENT_LETTRE = "7 12.50 0\nx 1 0\n9 1.00 0\n";
 const std::string CLIENT_GRAND = "7 12.50 0\n99999999999 1.00 0\n";
+const std::string LISTER_CLIENTS = "1\nsecret\n2\n14\n";
+const std::string LISTE_CLIENTS =
+    "\t Liste des clients\n\t NumClient\t Cagnotte\t Etat\n"
+    "\t 7\t\t 12.50\t\t 0\n\n\t 8\t\t 0.00\t\t 1\n\n\t Fin de la liste !\n";
+// Les fichiers sont lus par blocs de 4 096 octets : ces blancs mettent le nombre suivant à cheval.
+std::string blancsJusquA(std::size_t fin, const std::string& suite) { return std::string(fin, ' ') + suite; }
+const std::string PARTIEL_DE_12_OCTETS = "7 12.50 0\nx\n";  // 12 octets
 
 INSTANTIATE_TEST_SUITE_P(
     Cas, Fichiers,
-    testing::Values(Cas{"reecrits dans leurs formats",
-                        boutiqueAvec("articles.txt", "5 0.5 1 3.999\n6\n2.25 3\n4 7 1.5 2.5 3.5\n"),
-                        QUITTER,
-                        SORTIE_QUITTER,
-                        "",
-                        {{"articles.txt",
-                          "\t 5\t  0.50\t 1.00\t 4.00\n\t 6\t  2.25\t 3.00\t 4.00\n\t 7\t  1.50\t 2.50\t 3.50\n"}}},
-                    Cas{"clients negatifs inf et nan",
-                        boutiqueAvec("client.txt", "1 -3.5 0 2 1e1 1\n3 inf 0\n4 -NAN 2\n5 nan 0"),
-                        QUITTER,
-                        SORTIE_QUITTER,
-                        "",
-                        {{"client.txt", "1 -3.50 0\n2 10.00 1\n3 inf 0\n4 -nan 2\n5 nan 0\n"}}},
-                    Cas{"promotions sur une ligne",
-                        boutiqueAvec("promotion.txt", "5 10 6\n20\n\n  \t\n"),
-                        QUITTER,
-                        SORTIE_QUITTER,
-                        "",
-                        {{"promotion.txt", "5\t10\n6\t20\n"}}},
-                    Cas{"fichiers vides",
-                        {{"articles.txt", ""}, {"client.txt", " \n\t\n"}, {"promotion.txt", ""}, {"mdp.txt", MDP}},
-                        QUITTER,
-                        SORTIE_QUITTER,
-                        "",
-                        {{"client.txt", ""}}},
-                    Cas{"fichiers absents",
-                        {{"mdp.txt", MDP}},
-                        QUITTER,
-                        SORTIE_QUITTER,
-                        FOPEN_ABSENT + FOPEN_ABSENT + "Problème ouverture fichier",
-                        {{"articles.txt", ""}, {"client.txt", ""}, {"promotion.txt", ""}}},
-                    Cas{"100 lignes sans message",
-                        {{"articles.txt", lignesArticles(100)},
-                         {"client.txt", lignesClients(100)},
-                         {"promotion.txt", lignesPromotions(100)},
-                         {"mdp.txt", MDP}},
-                        QUITTER,
-                        SORTIE_QUITTER,
-                        ""},
-                    Cas{"101 articles",
-                        boutiqueAvec("articles.txt", lignesArticles(101)),
-                        QUITTER,
-                        SORTIE_QUITTER,
-                        "Tableau plein\n" + avertissement("articles.txt"),
-                        {{"articles.txt", lignesArticles(100)}, {"articles.txt.bak", lignesArticles(101)}}},
-                    Cas{"101 clients",
-                        boutiqueAvec("client.txt", lignesClients(101)),
-                        QUITTER,
-                        SORTIE_QUITTER,
-                        "Tableau plein\n" + avertissement("client.txt"),
-                        {{"client.txt", lignesClients(100)}, {"client.txt.bak", lignesClients(101)}}},
-                    Cas{"101 promotions sans Tableau plein",
-                        boutiqueAvec("promotion.txt", lignesPromotions(101)),
-                        QUITTER,
-                        SORTIE_QUITTER,
-                        avertissement("promotion.txt"),
-                        {{"promotion.txt", lignesPromotions(100)}, {"promotion.txt.bak", lignesPromotions(101)}}},
-                    Cas{"virgule dans un article",
-                        boutiqueAvec("articles.txt", ARTICLE_COMMA),
-                        QUITTER,
-                        SORTIE_QUITTER,
-                        avertissement("articles.txt"),
-                        {{"articles.txt", "\t 1\t  1.50\t 2.00\t 3.46\n"}, {"articles.txt.bak", ARTICLE_COMMA}}},
-                    Cas{"lettre dans un client",
-                        boutiqueAvec("client.txt", CLIENT_LETTRE),
-                        QUITTER,
-                        SORTIE_QUITTER,
-                        avertissement("client.txt"),
-                        {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak", CLIENT_LETTRE}}},
-                    Cas{"entier trop grand et ancienne copie gardee",
-                        [] {
-                            auto b = boutiqueAvec("client.txt", CLIENT_GRAND);
-                            b.push_back({"client.txt.bak", "vieille copie"});
-                            return b;
-                        }(),
-                        QUITTER,
-                        SORTIE_QUITTER,
-                        avertissement("client.txt", ".bak.1"),
-                        {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak.1", CLIENT_GRAND}}},
-                    Cas{"groupe incomplet a la fin",
-                        boutiqueAvec("promotion.txt", "5 10\n6"),
-                        QUITTER,
-                        SORTIE_QUITTER,
-                        avertissement("promotion.txt"),
-                        {{"promotion.txt", "5\t10\n"}, {"promotion.txt.bak", "5 10\n6"}}},
-                    Cas{"article incomplet a la fin",
-                        boutiqueAvec("articles.txt", ARTICLES + "\t 3\t  1.00\t 1.00\n"),
-                        QUITTER,
-                        SORTIE_QUITTER,
-                        avertissement("articles.txt"),
-                        {{"articles.txt", ARTICLES}, {"articles.txt.bak", ARTICLES + "\t 3\t  1.00\t 1.00\n"}}},
-                    // L'empreinte couvre tout le fichier, même ce que la lecture en partie n'a pas lu :
-                    // au quitter, il n'est pas pris pour un fichier changé par un autre lancement.
-                    Cas{"fichier de 6 Ko lu en partie",
-                        boutiqueAvec("client.txt", "7 12.50 0\nx 1 0\n" + lignesClients(600)),
-                        QUITTER,
-                        SORTIE_QUITTER,
-                        avertissement("client.txt"),
-                        {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak", "7 12.50 0\nx 1 0\n" + lignesClients(600)}}},
-                    Cas{"reduction sans article gardee sans fusion", boutiqueAvec("promotion.txt", "9\t10\n"), QUITTER,
-                        SORTIE_QUITTER, ""},
-                    Cas{"client incomplet a la fin",
-                        boutiqueAvec("client.txt", CLIENTS + "9 1.00\n"),
-                        QUITTER,
-                        SORTIE_QUITTER,
-                        avertissement("client.txt"),
-                        {{"client.txt", CLIENTS}, {"client.txt.bak", CLIENTS + "9 1.00\n"}}}),
+    testing::Values(
+        Cas{"reecrits dans leurs formats",
+            boutiqueAvec("articles.txt", "5 0.5 1 3.999\n6\n2.25 3\n4 7 1.5 2.5 3.5\n"),
+            QUITTER,
+            SORTIE_QUITTER,
+            "",
+            {{"articles.txt", "\t 5\t  0.50\t 1.00\t 4.00\n\t 6\t  2.25\t 3.00\t 4.00\n\t 7\t  1.50\t 2.50\t 3.50\n"}}},
+        Cas{"clients negatifs inf et nan",
+            boutiqueAvec("client.txt", "1 -3.5 0 2 1e1 1\n3 inf 0\n4 -NAN 2\n5 nan 0"),
+            QUITTER,
+            SORTIE_QUITTER,
+            "",
+            {{"client.txt", "1 -3.50 0\n2 10.00 1\n3 inf 0\n4 -nan 2\n5 nan 0\n"}}},
+        Cas{"promotions sur une ligne",
+            boutiqueAvec("promotion.txt", "5 10 6\n20\n\n  \t\n"),
+            QUITTER,
+            SORTIE_QUITTER,
+            "",
+            {{"promotion.txt", "5\t10\n6\t20\n"}}},
+        Cas{"fichiers vides",
+            {{"articles.txt", ""}, {"client.txt", " \n\t\n"}, {"promotion.txt", ""}, {"mdp.txt", MDP}},
+            QUITTER,
+            SORTIE_QUITTER,
+            "",
+            {{"client.txt", ""}}},
+        Cas{"fichiers absents",
+            {{"mdp.txt", MDP}},
+            QUITTER,
+            SORTIE_QUITTER,
+            FOPEN_ABSENT + FOPEN_ABSENT + "Problème ouverture fichier",
+            {{"articles.txt", ""}, {"client.txt", ""}, {"promotion.txt", ""}}},
+        Cas{"100 lignes sans message",
+            {{"articles.txt", lignesArticles(100)},
+             {"client.txt", lignesClients(100)},
+             {"promotion.txt", lignesPromotions(100)},
+             {"mdp.txt", MDP}},
+            QUITTER,
+            SORTIE_QUITTER,
+            ""},
+        Cas{"101 articles",
+            boutiqueAvec("articles.txt", lignesArticles(101)),
+            QUITTER,
+            SORTIE_QUITTER,
+            "Tableau plein\n" + avertissement("articles.txt"),
+            {{"articles.txt", lignesArticles(100)}, {"articles.txt.bak", lignesArticles(101)}}},
+        Cas{"101 clients",
+            boutiqueAvec("client.txt", lignesClients(101)),
+            QUITTER,
+            SORTIE_QUITTER,
+            "Tableau plein\n" + avertissement("client.txt"),
+            {{"client.txt", lignesClients(100)}, {"client.txt.bak", lignesClients(101)}}},
+        Cas{"101 promotions sans Tableau plein",
+            boutiqueAvec("promotion.txt", lignesPromotions(101)),
+            QUITTER,
+            SORTIE_QUITTER,
+            avertissement("promotion.txt"),
+            {{"promotion.txt", lignesPromotions(100)}, {"promotion.txt.bak", lignesPromotions(101)}}},
+        Cas{"virgule dans un article",
+            boutiqueAvec("articles.txt", ARTICLE_COMMA),
+            QUITTER,
+            SORTIE_QUITTER,
+            avertissement("articles.txt"),
+            {{"articles.txt", "\t 1\t  1.50\t 2.00\t 3.46\n"}, {"articles.txt.bak", ARTICLE_COMMA}}},
+        Cas{"lettre dans un client",
+            boutiqueAvec("client.txt", CLIENT_LETTRE),
+            QUITTER,
+            SORTIE_QUITTER,
+            avertissement("client.txt"),
+            {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak", CLIENT_LETTRE}}},
+        Cas{"entier trop grand et ancienne copie gardee",
+            [] {
+                auto b = boutiqueAvec("client.txt", CLIENT_GRAND);
+                b.push_back({"client.txt.bak", "vieille copie"});
+                return b;
+            }(),
+            QUITTER,
+            SORTIE_QUITTER,
+            avertissement("client.txt", ".bak.1"),
+            {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak.1", CLIENT_GRAND}}},
+        Cas{"groupe incomplet a la fin",
+            boutiqueAvec("promotion.txt", "5 10\n6"),
+            QUITTER,
+            SORTIE_QUITTER,
+            avertissement("promotion.txt"),
+            {{"promotion.txt", "5\t10\n"}, {"promotion.txt.bak", "5 10\n6"}}},
+        Cas{"article incomplet a la fin",
+            boutiqueAvec("articles.txt", ARTICLES + "\t 3\t  1.00\t 1.00\n"),
+            QUITTER,
+            SORTIE_QUITTER,
+            avertissement("articles.txt"),
+            {{"articles.txt", ARTICLES}, {"articles.txt.bak", ARTICLES + "\t 3\t  1.00\t 1.00\n"}}},
+        // L'empreinte couvre tout le fichier, même ce que la lecture en partie n'a pas lu :
+        // au quitter, il n'est pas pris pour un fichier changé par un autre lancement.
+        Cas{"fichier de 6 Ko lu en partie",
+            boutiqueAvec("client.txt", "7 12.50 0\nx 1 0\n" + lignesClients(600)),
+            QUITTER,
+            SORTIE_QUITTER,
+            avertissement("client.txt"),
+            {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak", "7 12.50 0\nx 1 0\n" + lignesClients(600)}}},
+        Cas{"reduction sans article gardee sans fusion", boutiqueAvec("promotion.txt", "9\t10\n"), QUITTER,
+            SORTIE_QUITTER, ""},
+        // 12.50 commence à l'octet 4 094 : « 12 » finit le premier bloc, « .50 » ouvre le second.
+        Cas{"nombre a cheval sur deux blocs",
+            boutiqueAvec("client.txt", blancsJusquA(4092, CLIENTS)),
+            LISTER_CLIENTS,
+            ENTREE_RESP + LISTE_CLIENTS + MENU_RESP + QUITTER_RESP,
+            "",
+            {{"client.txt", CLIENTS}}},
+        Cas{"prix a cheval sur deux blocs",
+            boutiqueAvec("articles.txt", blancsJusquA(4096 - 8, "1 2 3 193.75\n")),
+            "1\nsecret\n7\n14\n",
+            ENTREE_RESP + LISTE_TETE + "\t 1\t\t  2.00\t\t  3.00\t\t  193.75\n\n" + MENU_RESP + QUITTER_RESP,
+            "",
+            {{"articles.txt", "\t 1\t  2.00\t 3.00\t 193.75\n"}}},
+        // Une copie de même taille qui tient d'autres octets n'est pas la même copie.
+        Cas{"copie de meme taille, autres octets",
+            [] {
+                auto b = boutiqueAvec("client.txt", PARTIEL_DE_12_OCTETS);
+                b.push_back({"client.txt.bak", "autre copie\n"});
+                return b;
+            }(),
+            QUITTER,
+            SORTIE_QUITTER,
+            avertissement("client.txt", ".bak.1"),
+            {{"client.txt", "7 12.50 0\n"}, {"client.txt.bak.1", PARTIEL_DE_12_OCTETS}}},
+        // Le catalogue est chargé avant les clients : ses avertissements viennent d'abord.
+        Cas{"deux fichiers lus en partie",
+            boutiqueAvec("articles.txt", ARTICLE_COMMA, "client.txt", CLIENT_LETTRE),
+            QUITTER,
+            SORTIE_QUITTER,
+            avertissement("articles.txt") + avertissement("client.txt"),
+            {{"articles.txt", "\t 1\t  1.50\t 2.00\t 3.46\n"},
+             {"articles.txt.bak", ARTICLE_COMMA},
+             {"client.txt", "7 12.50 0\n"},
+             {"client.txt.bak", CLIENT_LETTRE}}},
+        // Sans fichier des promotions, la table démarre vide : la première promotion va au rang 0.
+        Cas{"promotions absentes puis une creee",
+            boutiqueSans("promotion.txt"),
+            "1\nsecret\n11\n1\n50\n14\n",
+            ENTREE_RESP +
+                "A quel article voulez-vous ajouter une promotion : " + "Entrez le pourcentage pourcentage : \n\t" +
+                VERT + "Modification réussi !" + FINC + "\n\n" + MENU_RESP + QUITTER_RESP,
+            "Problème ouverture fichier",
+            {{"promotion.txt", "1\t50\n"},
+             {"articles.txt", "\t 1\t  1.50\t 2.00\t 1.73\n\t 2\t  0.50\t 1.00\t 10.00\n"}}},
+        Cas{"client incomplet a la fin",
+            boutiqueAvec("client.txt", CLIENTS + "9 1.00\n"),
+            QUITTER,
+            SORTIE_QUITTER,
+            avertissement("client.txt"),
+            {{"client.txt", CLIENTS}, {"client.txt.bak", CLIENTS + "9 1.00\n"}}}),
     [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
 
 // Une sauvegarde qui échoue laisse l'ancien fichier entier et ne laisse rien derrière elle.
@@ -255,51 +307,59 @@ TEST(Sauvegarde, TemporaireLaisseSansTraine) {
     EXPECT_FICHIERS(r.fichiers, attendu(boutique(), {}));
 }
 
-// Sous strace : chaque temporaire est sur le disque (fsync) avant d'être renommé, et le
-// répertoire est synchronisé après chaque mise en place : la copie de secours faite au
-// chargement, le mot de passe, puis le quitter (journal, trois tables, journal retiré).
-TEST(Sauvegarde, SurLeDisqueAvantEtApresChaqueRenommage) {
-    SAUTER_SANS_STRACE();
+// Sous strace, la suite des mises en place d'un lancement : "R nom" un renommage, "U nom" un
+// retrait, "S" un fsync de donnee/ ; chaque fichier renommé doit être sur le disque avant.
+std::string misesEnPlace(const std::vector<Fichier>& donnee, const std::string& entree) {
     RepertoireTemporaire trace;
     std::string journal = trace.chemin + "/appels";
     Lancement l;
-    l.donnee = boutiqueAvec("client.txt", CLIENTS + "x\n");
-    l.entree = "1\nsecret\n3\n42\n13\n1\nabc\nabc\n1\n14\n";
-    // LeakSanitizer ne fonctionne pas sous ptrace : seule la recherche de fuites est coupée.
-    l.devant = {"env",
-                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
-                "strace",
-                "-qq",
-                "-f",
-                "-e",
-                "trace=openat,open,close,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat",
-                "-o",
-                journal};
+    l.donnee = donnee;
+    l.entree = entree;
+    l.devant =
+        sousStrace({"-f", "-e", "trace=openat,open,close,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat",
+                    "-o", journal});
     Resultat r = lancer(l);
-    ASSERT_EQ(r.statut, 0) << r.erreur;
+    EXPECT_EQ(r.statut, 0) << r.erreur;
     std::map<std::string, std::string> ouverts;  // descripteur -> chemin
     std::map<std::string, bool> surLeDisque;
+    std::set<std::string> ecritsIci;  // ouverts par ce lancement ; les autres, un quitter précédent les a écrits
     std::string suite;
     auto nom = [](const std::string& chemin) { return chemin.substr(chemin.rfind('/') + 1); };
     for (const Appel& a : lireAppels(lireFichier(journal))) {
         if ((a.nom == "openat" || a.nom == "open") && a.resultat >= 0 && !a.chemins.empty()) {
             ouverts[std::to_string(a.resultat)] = a.chemins[0];
+            ecritsIci.insert(a.chemins[0]);
         } else if (a.nom == "close") {
             ouverts.erase(a.premier);
         } else if (a.nom == "fsync" || a.nom == "fdatasync") {
             if (ouverts[a.premier] == "donnee") suite += "S ";
             surLeDisque[ouverts[a.premier]] = true;
         } else if (a.nom.rfind("rename", 0) == 0 && a.chemins.size() == 2) {
-            EXPECT_TRUE(surLeDisque[a.chemins[0]]) << a.chemins[0] << " renommé avant son fsync";
+            EXPECT_TRUE(surLeDisque[a.chemins[0]] || !ecritsIci.count(a.chemins[0]))
+                << a.chemins[0] << " renommé avant son fsync";
             suite += "R " + nom(a.chemins[1]) + " ";
         } else if (a.nom.rfind("unlink", 0) == 0 && a.resultat == 0 && !a.chemins.empty()) {
             suite += "U " + nom(a.chemins[0]) + " ";
         }
     }
-    EXPECT_EQ(suite,
+    return suite;
+}
+
+// Chaque temporaire est sur le disque (fsync) avant d'être renommé, et le répertoire est
+// synchronisé après chaque mise en place : la copie de secours faite au chargement, le mot de
+// passe, puis le quitter (les noms des temporaires avant le journal, le journal, trois
+// tables, le journal retiré) ; et la reprise d'un quitter interrompu.
+TEST(Sauvegarde, SurLeDisqueAvantEtApresChaqueRenommage) {
+    SAUTER_SANS_STRACE();
+    EXPECT_EQ(misesEnPlace(boutiqueAvec("client.txt", CLIENTS + "x\n"), "1\nsecret\n3\n42\n13\n1\nabc\nabc\n1\n14\n"),
               "R client.txt.bak S "
               "R mdp.txt S "
               "S R sauvegarde.journal S R articles.txt R client.txt R promotion.txt S U sauvegarde.journal S ");
+    std::vector<Fichier> interrompu = boutique();
+    interrompu.insert(interrompu.end(), {{"sauvegarde.journal", "articles.txt\nclient.txt\n"},
+                                         {"articles.txt.tmp", ARTICLES},
+                                         {"client.txt.tmp", CLIENTS}});
+    EXPECT_EQ(misesEnPlace(interrompu, "2\n"), "R articles.txt R client.txt S U sauvegarde.journal S ");
 }
 
 // Sortie et erreur sur un seul tube : le message d'un fichier absent, écrit alors que

@@ -159,4 +159,19 @@ TEST(Fusion, PromotionAppliqueeUneFoisAuPrixPlein) {
     }
 }
 
+// Les réductions dont l'article n'est plus au catalogue sont retirées ; celles qui restent
+// remontent entières, référence et pourcentage, dans l'ordre.
+TEST(Fusion, ReductionsSansArticleRetirees) {
+    Lignes reductions = promotions({{1, 10}, {2, 30}, {3, 5}, {4, 60}});
+    std::array<std::uint32_t, CAPACITE> retirees{};
+    ASSERT_EQ(retirerSansArticle(reductions, 2, lignes({{2, 0, 0}, {4, 0, 0}}), retirees), 2);
+    EXPECT_EQ(entierDe(retirees[0]), 1);
+    EXPECT_EQ(entierDe(retirees[1]), 3);
+    ASSERT_EQ(reductions.n, 2);
+    for (auto [i, ref, pourcentage] : {std::tuple{0, 2, 30}, std::tuple{1, 4, 60}}) {
+        EXPECT_EQ(entierDe(reductions.champ[0][i]), ref) << i;
+        EXPECT_EQ(entierDe(reductions.champ[1][i]), pourcentage) << i;
+    }
+}
+
 }  // namespace

@@ -125,6 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
                    avec(boutique(), {{"client.txt", "7 12.50 0\n"},
                                      {"client.txt.bak", "<lien ../dehors.txt>"},
                                      {"client.txt.bak.1", CLIENT_LETTRE}})},
+        // Un lien qui ne mène nulle part occupe le nom tout autant.
+        CasHostile{"lien perdu a la place de la copie", boutiqueAvec("client.txt", CLIENT_LETTRE),
+                   lien("client.txt.bak", "nulle-part"), QUITTE, COPIE_CLIENTS_1,
+                   avec(boutique(), {{"client.txt", "7 12.50 0\n"},
+                                     {"client.txt.bak", "<lien nulle-part>"},
+                                     {"client.txt.bak.1", CLIENT_LETTRE}})},
         CasHostile{
             "lien dur a la place de la copie", boutiqueAvec("client.txt", CLIENT_LETTRE), lienDur("client.txt.bak"),
             QUITTE, COPIE_CLIENTS_1,

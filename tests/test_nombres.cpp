@@ -65,6 +65,11 @@ TYPED_TEST(LectureEntier, PrendLePlusLongDebutEtLaisseLeReste) {
         {"2147483648", Lu::Echec, 0, ""},
         {"-2147483649", Lu::Echec, 0, ""},
         {"123456789012345678901234567890x", Lu::Echec, 0, "x"},
+        // Les mêmes suivis d'un blanc : la lecture rapide les voit entiers dans son bloc.
+        {"2147483648 ", Lu::Echec, 0, " "},
+        {"-2147483649 ", Lu::Echec, 0, " "},
+        {"18446744073709551623 ", Lu::Echec, 0, " "},  // 2^64 + 7 : modulo 2^64, ce serait 7
+        {"123456789012345678901234567890 ", Lu::Echec, 0, " "},
         {"", Lu::Fin, 0, ""},
         {" \n\t\v\f\r", Lu::Fin, 0, ""},
     };
@@ -155,6 +160,13 @@ TYPED_TEST(LectureReel, ArrondiAuPlusProcheDansSonType) {
 // Le chemin court et le chemin long doivent arrondir comme la bibliothèque C,
 // pour les prix courants comme pour des écritures tirées au hasard.
 TYPED_TEST(LectureReel, MemeArrondiQueLaBibliothequeC) {
+    // Onze décimales : 10^11 n'est pas exact en float, le chemin court ne doit pas s'en servir.
+    for (const char* texte : {"0.00000002147 ", "0.00000000001 "}) {
+        TypeParam s{texte};
+        float f = 0;
+        ASSERT_EQ(lireReel(s, f, false), Lu::Ok) << texte;
+        EXPECT_EQ(f, std::strtof(texte, nullptr)) << texte;
+    }
     std::mt19937_64 alea(20261222);
     for (int i = 0; i < 200000; ++i) {
         std::string texte;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "appels.hpp"
 #include "boutique.hpp"
 #include "comparer.hpp"
 #include "harnais.hpp"
@@ -193,6 +194,56 @@ TEST(Pannes, SortieFermeeTot) {
         for (const char* nom : {"articles.txt", "client.txt", "promotion.txt"})
             EXPECT_TRUE(lireTable(nom, r.fichiers[nom]).lisible) << c.nom << " : " << nom;
         EXPECT_EQ(r.fichiers.size(), 4u) << c.nom;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::string nonLu(const std::string& fichier) {
+    return ROUGE + "ERREUR : Le fichier donnee/" + fichier + " n'a pas pu être lu, il n'est pas remplacé." + FINC +
+           "\n";
+}
+
+// Un appel système qui échoue (strace l'injecte, sur le seul fichier donné) : une lecture au
+// chargement ou à la relecture du quitter, un renommage. Le lancement le dit avec le texte du
+// système, et le fichier reste tel quel : il n'est jamais pris pour plus court, ni pour sauvé.
+TEST(Pannes, AppelQuiEchoue) {
+    SAUTER_SANS_STRACE();
+    const std::string PLUS_D_UN_BLOC = std::string(4096, ' ') + CLIENTS;  // le second bloc tient les lignes
+    const std::string ES = "fopen: Input/output error\n";
+    struct {
+        const char* nom;
+        std::string clients, appel, entree, erreur;
+    } cas[] = {
+        {"premiere lecture au chargement", CLIENTS, "read:error=EIO:when=1", CONNEXION + "14\n",
+         ES + nonLu("client.txt") + echecSauvegarde("clients")},
+        {"second bloc au chargement", PLUS_D_UN_BLOC, "read:error=EIO:when=2", CONNEXION + "14\n",
+         ES + nonLu("client.txt") + echecSauvegarde("clients")},
+        {"second bloc a la relecture du quitter", PLUS_D_UN_BLOC, "read:error=EIO:when=4", CONNEXION + "14\n",
+         ES + echecSauvegarde("clients")},
+        {"renommage refuse au quitter du client", CLIENTS, "rename:error=EACCES", "2\n7\n0\n100\n100\n3\n1\n2\n9\n",
+         "fopen: Permission denied\n" + echecSauvegarde("clients")},
+    };
+    for (const auto& c : cas) {
+        RepertoireTemporaire rep;
+        mkdir((rep.chemin + "/donnee").c_str(), 0755);
+        const std::vector<Fichier> depart = boutiqueAvec("client.txt", c.clients);
+        for (const auto& f : depart) ecrireFichier(rep.chemin + "/donnee/" + f.nom, f.contenu);
+        std::string appel = c.appel.substr(0, c.appel.find(':'));
+        Lancement l;
+        l.repertoire = rep.chemin;
+        l.entree = c.entree;
+        // Les lectures comptées sur le seul fichier des clients (la première de l'entrée standard
+        // n'en est pas) ; le quitter du client ne fait qu'un renommage.
+        std::vector<std::string> options = {"-o", "/dev/null", "-e", "trace=" + appel, "-e", "inject=" + c.appel};
+        if (appel == "read") options.insert(options.end(), {"-P", rep.chemin + "/donnee/client.txt"});
+        l.devant = sousStrace(options);
+        Resultat r = lancer(l);
+        EXPECT_EQ(r.statut, 0) << c.nom;
+        EXPECT_TEXTE(r.erreur, c.erreur) << c.nom;
+        EXPECT_FICHIERS(r.fichiers, attendu(depart, {})) << c.nom;
     }
 }
 

@@ -34,12 +34,6 @@ std::string nonRemplacee(const std::string& table, const std::string& cause) {
 const char* const TABLES[] = {"articles.txt", "client.txt", "promotion.txt"};
 const char* const APPELS[] = {"openat", "write", "fsync", "rename", "unlink"};
 
-// Le programme sous strace ; LeakSanitizer ne fonctionne pas sous ptrace.
-std::vector<std::string> sousStrace(const std::vector<std::string>& options) {
-    std::vector<std::string> v = {"env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "strace", "-qq"};
-    v.insert(v.end(), options.begin(), options.end());
-    return v;
-}
 std::vector<std::string> tueAu(const std::string& appel, int n) {
     return sousStrace({"-o", "/dev/null", "-e", "trace=" + appel, "-e",
                        "inject=" + appel + ":signal=SIGKILL:when=" + std::to_string(n)});
@@ -227,6 +221,33 @@ INSTANTIATE_TEST_SUITE_P(
                    REPRISE + FIN_ENTREE,
                    attendu(boutique(), {{"client.txt", AUTRES_CLIENTS}}),
                    {{"dehors.txt", DEHORS}}},
+        // Le message de la reprise vient avant ceux du chargement qui la suit, sous le même verrou.
+        CasJournal{"reprise dite avant le chargement",
+                   avec(boutiqueSans("promotion.txt"),
+                        {{"sauvegarde.journal", "client.txt\n"}, {"client.txt.tmp", AUTRES_CLIENTS}}),
+                   dehorsEt({}),
+                   CHARGER,
+                   REPRISE + "Problème ouverture fichier" + FIN_ENTREE,
+                   attendu(boutiqueSans("promotion.txt"), {{"client.txt", AUTRES_CLIENTS}}),
+                   {{"dehors.txt", DEHORS}}},
+        // Le journal est lu sur ses 4 096 premiers octets : un nom qui finit sa ligne à la coupe compte...
+        CasJournal{"nom qui finit a la coupe de 4 Kio",
+                   avec(boutique(), {{"sauvegarde.journal", std::string(4096 - 11, '\n') + "client.txt\n"},
+                                     {"client.txt.tmp", AUTRES_CLIENTS}}),
+                   dehorsEt({}),
+                   CHARGER,
+                   REPRISE + FIN_ENTREE,
+                   attendu(boutique(), {{"client.txt", AUTRES_CLIENTS}}),
+                   {{"dehors.txt", DEHORS}}},
+        // ... une ligne coupée là, qui n'est peut-être pas ce nom, non.
+        CasJournal{"ligne coupee a 4 Kio",
+                   avec(boutique(), {{"sauvegarde.journal", std::string(4096 - 10, '\n') + "client.txt.autre\n"},
+                                     {"client.txt.tmp", AUTRES_CLIENTS}}),
+                   dehorsEt({}),
+                   CHARGER,
+                   FIN_ENTREE,
+                   attendu(boutique(), {{"client.txt.tmp", AUTRES_CLIENTS}}),
+                   {{"dehors.txt", DEHORS}}},
         CasJournal{"dernier nom sans saut de ligne",
                    avec(boutique(), {{"sauvegarde.journal", "client.txt"}, {"client.txt.tmp", AUTRES_CLIENTS}}),
                    dehorsEt({}),
@@ -377,6 +398,28 @@ TEST(JournalGarde, RetireAvantLeTemporaireDeLaSauvegardeSuivante) {
     Resultat r = lancer(suivant);
     EXPECT_TEXTE(r.erreur, FIN_ENTREE);
     EXPECT_TEXTE(tables(r.fichiers), tables(attendu(boutique(), {})));
+}
+
+// Le journal ne nomme que les tables dont le temporaire est prêt, et il est posé dès deux :
+// ici les promotions ne sont pas sauvées (plus d'un Mio) et un vieux temporaire traîne à leur
+// nom. Tué au renommage du catalogue, le quitter laisse un journal des deux autres ; le
+// lancement suivant les met en place toutes deux, et ne touche pas aux promotions.
+TEST(JournalGarde, NeNommeQueLesTablesPretes) {
+    SAUTER_SANS_STRACE();
+    const std::string GRANDES = "1\t10\n" + std::string(1 << 20, ' ');
+    Lancement l;
+    l.donnee = avec(boutiqueAvec("promotion.txt", GRANDES), {{"promotion.txt.tmp", "2\t99\n"}});
+    l.entree = "1\nsecret\n3\n42\n8\n3\n1\n1\n1\n14\n";  // un client, un article
+    l.devant = tueAu("rename", 2);
+    Resultat tue = lancer(l);
+    ASSERT_EQ(tue.signal, SIGKILL);
+    EXPECT_TEXTE(tue.fichiers["sauvegarde.journal"], "articles.txt\nclient.txt\n");
+    Resultat r = suivant(fichiersDe(tue.fichiers), 1);
+    EXPECT_TEXTE(r.erreur, REPRISE + FIN_ENTREE);
+    EXPECT_TEXTE(r.fichiers["articles.txt"], ARTICLES + "\t 3\t  1.00\t 1.00\t 1.00\n");
+    EXPECT_TEXTE(r.fichiers["client.txt"], CLIENTS + "42 0.00 0\n");
+    EXPECT_EQ(r.fichiers["promotion.txt"], GRANDES);
+    EXPECT_TEXTE(r.fichiers["promotion.txt.tmp"], "2\t99\n");
 }
 
 }  // namespace

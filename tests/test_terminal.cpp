@@ -327,7 +327,7 @@ TEST(Terminal, SigintIgnoreAuDepartLeReste) {
 
 // Tout signal qui termine le programme pendant une saisie secrète rend l'écho d'abord.
 TEST(Terminal, AutresSignauxDeFinRetablissentLEcho) {
-    for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR}) {
+    for (int sig : {SIGHUP, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR}) {
         Terminal t;
         ASSERT_TRUE(t.jusquAuMotDePasse()) << strsignal(sig);
         kill(t.programme, sig);
@@ -464,6 +464,28 @@ TEST(Terminal, RetablissementEnArrierePlanAttendLePremierPlan) {
     EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
     tcgetattr(t.maitre, &reglage);
     EXPECT_NE(reglage.c_lflag & ICANON, 0u);
+    EXPECT_TRUE(t.echo());
+}
+
+// Arrêté par SIGSTOP (qui ne passe par aucun gestionnaire) pendant la saisie, puis repris après
+// que le shell a rendu l'écho : la reprise le coupe de nouveau, le mot de passe ne s'affiche pas.
+TEST(Terminal, RepriseApresSigstopCoupeLEcho) {
+    Terminal t;
+    ASSERT_TRUE(t.jusquAuMotDePasse());
+    kill(t.programme, SIGSTOP);
+    ASSERT_TRUE(t.attendreArret());
+    termios reglage{};
+    tcgetattr(t.maitre, &reglage);
+    reglage.c_lflag |= ECHO;  // ce que fait un shell qui reprend le terminal
+    tcsetattr(t.maitre, TCSANOW, &reglage);
+    kill(t.programme, SIGCONT);
+    EXPECT_TRUE(t.attendreSansEcho());
+    t.taper("secret\n");
+    ASSERT_TRUE(t.attendre("Vous choisissez: "));
+    t.taper("14\n");
+    int etat = t.finir();
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+    EXPECT_EQ(t.ecran.find("secret"), std::string::npos) << t.ecran;
     EXPECT_TRUE(t.echo());
 }
 
