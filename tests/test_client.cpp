@@ -414,4 +414,62 @@ TEST(DeuxConsoles, LeClientAchteCeQueLeResponsableAjoute) {
     EXPECT_TEXTE(r2.fichiers["client.txt"], "7 12.50 0\n8 0.00 1\n40 0.90 0\n");
 }
 
+// Le minimum à déduire, comparé tel qu'il s'affiche. 10.10 pour un budget de 10.00 : l'excès
+// vaut 0.1000004 en float et s'affiche 0.10 ; 10.00 pour un budget de 6.734 : 3.266, affiché 3.27.
+const std::string ARTICLE_3 = "\t 3\t  1.00\t 1.00\t 10.10\n";
+const std::string L3x1 = "3\t 1\t 1.00\t 1.00\t 10.10\t 1.00\t 1.00\t 10.10\n";
+const std::string L2x1_ = "2\t 1\t 0.50\t 1.00\t 10.00\t 0.50\t 1.00\t 10.00\n";
+const std::string ERREUR_MINIMUM =
+    ROUGE + "ERREUR : Vous devez déduire suffisamment pour payer l'intégralité du montant dû." + FINC + "\n";
+const std::string PEUT_DEDUIRE =
+    "Vous ne pourrez pas payer, mais vous avez suffisamment dans votre cagnotte pour déduire le prix.\n";
+
+// Le client 7 (cagnotte de départ 'cagnotte7') achète une ligne hors budget puis paie avec 'reponses'.
+Cas auMinimum(const std::string& nom, const std::string& cagnotte7, const std::string& budget, const std::string& ajout,
+              const std::string& recap, const std::string& reponses, const std::string& suite,
+              const std::string& erreur, const std::string& cagnotteFinale) {
+    Achat a = achat("7", budget, "100", "100", {{ajout, recap}});
+    return Cas{nom,
+               boutiqueAvec("articles.txt", ARTICLES + ARTICLE_3, "client.txt", "7 " + cagnotte7 + " 0\n8 0.00 1\n"),
+               a.entree + reponses + "9\n",
+               a.sortie + suite + MENU_CLIENT + AU_REVOIR,
+               erreur,
+               {{"client.txt", "7 " + cagnotteFinale + " 0\n8 0.00 1\n"}}};
+}
+const std::string DEPASSE_010 = "Dépassement du budget autorisé de 0.10 euros.\n";
+const std::string RECAP_010 = L3x1 + totaux("10.10", "13.51", "1.00", "1.00") + "Attention : \n" + DEPASSE_010;
+const std::string SUITE_010 = totauxPaiement("10.10", "10.00", "1.00", "1.00") +
+                              "Cagnotte totale : 13.51 euros\nAttention : " + DEPASSE_010 + PEUT_DEDUIRE + DEDUIRE;
+const std::string DEPASSE_327 = "Dépassement du budget autorisé de 3.27 euros.\n";
+std::string recap327(const std::string& cagnotte) {
+    return L2x1_ + totaux("10.00", cagnotte, "1.00", "0.50") + "Attention : \n" + DEPASSE_327;
+}
+std::string totaux327(const std::string& cagnotte) {
+    return totauxPaiement("10.00", "6.73", "1.00", "0.50") + "Cagnotte totale : " + cagnotte +
+           " euros\nAttention : " + DEPASSE_327;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Minimum, Client,
+    testing::Values(
+        auMinimum("minimum tape exactement", "12.503", "10", "3 1", RECAP_010, "1\n0.10\n",
+                  SUITE_010 + MONTANT + deduit("13.41") + EFFECTUE, "", "13.41"),
+        auMinimum("un centime de moins refuse", "12.503", "10", "3 1", RECAP_010, "1\n0.09\n0.1\n",
+                  SUITE_010 + MONTANT + "Montant minimum à déduire pour payer : 0.10\n" + MONTANT + deduit("13.41") +
+                      EFFECTUE,
+                  ERREUR_MINIMUM, "13.41"),
+        // 0.0951 s'affiche 0.10 : accepté, et déduit tel qu'il a été tapé (13.513 - 0.0951 = 13.4179).
+        auMinimum("montant qui s'affiche comme le minimum", "12.503", "10", "3 1", RECAP_010, "1\n0.0951\n",
+                  SUITE_010 + MONTANT + deduit("13.42") + EFFECTUE, "", "13.42"),
+        // Une cagnotte de 3.268 couvre l'excès (3.266) mais pas le minimum affiché (3.27).
+        auMinimum("cagnotte entre l'exces et le minimum affiche", "2.268", "6.734", "2 1", recap327("3.27"), "",
+                  totaux327("3.27") +
+                      "Vous ne pourrez pas payer. De plus vous n'avez pas assez dans votre cagnotte pour la déduire "
+                      "et payer\n" +
+                      NON_EFFECTUE,
+                  "", "3.27"),
+        auMinimum("cagnotte egale au minimum affiche", "2.27", "6.734", "2 1", recap327("3.27"), "1\n3.27\n",
+                  totaux327("3.27") + PEUT_DEDUIRE + DEDUIRE + MONTANT + deduit("0.00") + EFFECTUE, "", "0.00")),
+    [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include "app/core_logic/client.hpp"
 
 #include <cerrno>
+#include <string>
 
+#include "app/nombres.hpp"
 #include "app/saisie.hpp"
 #include "app/sortie.hpp"
 
@@ -63,6 +65,19 @@ bool sauvegarde_clients(const ColInt& tNumClient, const ColFloat& tCagnotte, con
         miennes.champ[2][i] = bitsDe(tSus[i]);
     }
     return preparerSauvegarde(s, FICHIER_CLIENTS, miennes, inst);
+}
+
+float montantAffiche(float montant) {
+    struct Texte {
+        std::string octets;
+        std::size_t pos = 0;
+        int voir() const { return pos < octets.size() ? static_cast<unsigned char>(octets[pos]) : -1; }
+        void prendre() { ++pos; }
+    } texte;
+    ajouter<"%.2f">(texte.octets, montant);
+    float relu = montant;  // inf et nan s'écrivent et se relisent tels quels
+    lireReel(texte, relu, true);
+    return relu;
 }
 
 float crediterCagnotte(float cagnotte, float montant) {

@@ -21,6 +21,10 @@ int charger_clients(ColInt& tNumClient, ColFloat& tCagnotte, ColInt& tSus, int t
 bool sauvegarde_clients(const ColInt& tNumClient, const ColFloat& tCagnotte, const ColInt& tSus, int tLogClient,
                         const Instantane& inst, Sauvegarde& s);
 
+// Un montant tel que l'écran le montre (deux décimales), relu comme un montant tapé (float) :
+// la caisse compare ce que le client voit à ce qu'il tape.
+float montantAffiche(float montant);
+
 // Cagnotte après un mouvement de 10 % du montant, calculé en double.
 float crediterCagnotte(float cagnotte, float montant);
 float debiterCagnotte(float cagnotte, float montant);

@@ -347,8 +347,10 @@ void payer(const ColInt& tPanier, int tLogPanier, const ColInt& tRef, const ColF
         ecrire<"Payement effectué.\n">();
         return;
     }
+    // L'excès tel qu'il s'affiche : le minimum montré est celui qui suffit.
     float exces = montantTotal - budget;
-    if (exces > tCagnotte[clientIndex]) {
+    float minimum = montantAffiche(exces);
+    if (minimum > tCagnotte[clientIndex]) {
         ecrire<"Attention : %s">(std::string_view(attention));
         ecrire<
             "Vous ne pourrez pas payer. De plus vous n'avez pas assez dans votre cagnotte pour la déduire et "
@@ -364,7 +366,7 @@ void payer(const ColInt& tPanier, int tLogPanier, const ColInt& tRef, const ColF
         return;
     }
     float montantDeduction = lireMontantDeduction();
-    while (exces > montantDeduction) {
+    while (minimum > montantAffiche(montantDeduction)) {
         erreur<rouge("ERREUR : Vous devez déduire suffisamment pour payer l'intégralité du montant dû.") + "\n">();
         ecrire<"Montant minimum à déduire pour payer : %.2f\n">(exces);
         montantDeduction = lireMontantDeduction();
