@@ -2,7 +2,9 @@
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
+#include <string_view>
 
+#include "app/core_logic/boutique.hpp"
 #include "app/interface/interface_client.hpp"
 #include "app/interface/interface_resp.hpp"
 #include "app/saisie.hpp"
@@ -39,9 +41,49 @@ static void preparerDemarrage() {
     signal(SIGXFSZ, SIG_IGN);
 }
 
-int main() {
+namespace {
+
+constexpr std::string_view AIDE = "--help", VERSION = "--version";
+
+// Ce que demande la ligne de commande : le dialogue (sans argument), l'aide, la version, ou
+// rien de connu ; 'inconnu' reçoit alors l'argument à nommer.
+enum class Demande { Dialogue, Aide, Version, Inconnue };
+Demande lireLigneDeCommande(int argc, char** argv, std::string_view& inconnu) {
+    if (argc <= 1) return Demande::Dialogue;
+    std::string_view premier = argv[1];
+    bool connu = premier == AIDE || premier == VERSION;
+    if (argc == 2 && connu) return premier == AIDE ? Demande::Aide : Demande::Version;
+    inconnu = connu ? std::string_view(argv[2]) : premier;
+    return Demande::Inconnue;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     preparerDemarrage();
-    if (choixInterface() == 1) {
+    std::string_view inconnu;
+    switch (lireLigneDeCommande(argc, argv, inconnu)) {
+        case Demande::Dialogue: break;
+        case Demande::Aide:
+            ecrire<
+                "Usage : magasin [--help | --version]\n"
+                "Console de vente et de gestion d'une petite boutique : interface responsable et interface client.\n"
+                "Lancez magasin depuis le répertoire de la boutique : il lit et écrit donnee/ dans le répertoire de "
+                "travail.\n"
+                "Voir aussi : man magasin\n">();
+            viderSortie();
+            return 0;
+        case Demande::Version:
+            ecrire<"magasin " MAGASIN_VERSION "\nLicence MIT.\n">();
+            viderSortie();
+            return 0;
+        case Demande::Inconnue:
+            erreur<"magasin : argument inconnu « %s » ; voir « magasin --help ».\n">(inconnu);
+            return 2;
+    }
+    int choix = choixInterface();
+    avertirSiHorsBoutique();
+    if (choix == 1) {
         if (affichageConnexion() == 0) global_resp();
     } else {
         global_client();

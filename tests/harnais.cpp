@@ -114,7 +114,16 @@ static std::map<std::string, unsigned long> inodesDe(const std::string& repertoi
     return inodes;
 }
 
-static const char* const ARGUMENTS[] = {"magasin", nullptr};
+// La ligne de commande : devant (strace ...), le programme, puis ses arguments.
+static std::vector<char*> ligneDeCommande(const std::vector<std::string>& devant, const std::string& programme,
+                                          const std::vector<std::string>& arguments) {
+    std::vector<char*> v;
+    for (const auto& a : devant) v.push_back(const_cast<char*>(a.c_str()));
+    v.push_back(const_cast<char*>(programme.c_str()));
+    for (const auto& a : arguments) v.push_back(const_cast<char*>(a.c_str()));
+    v.push_back(nullptr);
+    return v;
+}
 
 void quitterRoot(const std::vector<unsigned>& groupes) {
     if (geteuid() != 0) return;
@@ -144,22 +153,16 @@ static pid_t lancerParFork(const Lancement& l, const std::string& rep, int entre
         signal(SIGPIPE, SIG_DFL);
         if (l.dansEnfant) l.dansEnfant();
         if (l.sansPrivileges) quitterRoot(l.groupes);
-        if (!l.devant.empty()) {
-            std::vector<char*> args;
-            for (const auto& a : l.devant) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(const_cast<char*>(programme.c_str()));
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            _exit(127);
-        }
-        execv(programme.c_str(), const_cast<char* const*>(ARGUMENTS));
+        std::vector<char*> args = ligneDeCommande(l.devant, programme, l.arguments);
+        execvp(args[0], args.data());
         _exit(127);
     }
     return pid;
 }
 
 static pid_t lancerParSpawn(const std::string& rep, int entree[2], int sortie[2], int erreur[2],
-                            const std::vector<std::string>& devant = {}) {
+                            const std::vector<std::string>& devant = {},
+                            const std::vector<std::string>& arguments = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributs;
     posix_spawn_file_actions_init(&actions);
@@ -176,12 +179,10 @@ static pid_t lancerParSpawn(const std::string& rep, int entree[2], int sortie[2]
     posix_spawnattr_setsigdefault(&attributs, &defaut);
     posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    std::vector<char*> arguments;
-    for (const auto& a : devant) arguments.push_back(const_cast<char*>(a.c_str()));
-    arguments.push_back(const_cast<char*>(devant.empty() ? ARGUMENTS[0] : MAGASIN));
-    arguments.push_back(nullptr);
-    int e = devant.empty() ? posix_spawn(&pid, MAGASIN, &actions, &attributs, arguments.data(), environ)
-                           : posix_spawnp(&pid, devant[0].c_str(), &actions, &attributs, arguments.data(), environ);
+    const std::string programme = devant.empty() ? "magasin" : MAGASIN;
+    std::vector<char*> ligne = ligneDeCommande(devant, programme, arguments);
+    int e = devant.empty() ? posix_spawn(&pid, MAGASIN, &actions, &attributs, ligne.data(), environ)
+                           : posix_spawnp(&pid, devant[0].c_str(), &actions, &attributs, ligne.data(), environ);
     if (e != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributs);
@@ -212,7 +213,8 @@ Resultat lancer(const Lancement& l) {
     int entree[2], sortie[2], erreur[2];
     if (pipe(entree) != 0 || pipe(sortie) != 0 || pipe(erreur) != 0) std::abort();
     bool parFork = l.dansEnfant || l.sansPrivileges || !l.devant.empty() || l.unSeulTube;
-    pid_t pid = parFork ? lancerParFork(l, rep, entree, sortie, erreur) : lancerParSpawn(rep, entree, sortie, erreur);
+    pid_t pid = parFork ? lancerParFork(l, rep, entree, sortie, erreur)
+                        : lancerParSpawn(rep, entree, sortie, erreur, {}, l.arguments);
     if (pid < 0) std::abort();
     close(entree[0]);
     close(sortie[1]);

@@ -26,6 +26,7 @@ struct Lancement {
     bool sansDonnee = false;  // pas de répertoire donnee/ du tout
     std::string repertoire;   // un répertoire de travail déjà prêt (donnee/ ignoré), gardé après
     std::string entree;
+    std::vector<std::string> arguments;             // la ligne de commande après le nom du programme
     std::function<void(const std::string&)> avant;  // prépare le répertoire (chemin absolu)
     std::function<void(const std::string&)> apres;  // après la fin du programme, avant de lire donnee/
     std::function<void()> dansEnfant;               // juste avant exec, dans le processus fils

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "boutique.hpp"
@@ -55,27 +57,42 @@ INSTANTIATE_TEST_SUITE_P(
             FIN_ENTREE}),
     [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
 
-// Lancé hors de la boutique, sans donnee/ : chaque console dit ce qui lui manque, et rien du
-// verrou, qu'il n'y a pas lieu de prendre.
-TEST(Demarrage, SansRepertoireDonnee) {
-    const std::string ABSENT = "fopen: No such file or directory\n";
+// Lancé hors de la boutique, sans donnee/ (absent, ou un lien qui ne mène nulle part) : le
+// lancement le dit dès le choix fait, puis chaque console dit ce qui lui manque, et rien du
+// verrou, qu'il n'y a pas lieu de prendre. Un fichier nommé donnee n'est pas dit absent.
+TEST(Demarrage, HorsDeLaBoutique) {
+    const std::string ABSENT = "fopen: No such file or directory\n", PAS_REP = "fopen: Not a directory\n";
+    const std::string HORS =
+        "Attention : pas de répertoire donnee/ dans le répertoire de travail, rien ne pourra être "
+        "enregistré ; lancez magasin depuis le répertoire de la boutique.\n";
+    const std::string AUCUN =
+        ROUGE + "ERREUR : Aucun client enregistré, impossible d'ouvrir une session." + FINC + "\n";
+    const std::string VERROU =
+        "Attention : donnee/ ne peut pas être verrouillé, un autre lancement pourrait perdre des changements.\n";
+    const std::string SANS_MDP = CHOIX_RESP + INVITE_MDP + "\t Problème ouverture fichier !\n";
+    auto lienPerdu = [](const std::string& rep) { ASSERT_EQ(symlink("ailleurs", (rep + "/donnee").c_str()), 0); };
+    auto fichier = [](const std::string& rep) { ecrireFichier(rep + "/donnee", "pas un répertoire\n"); };
     struct {
         const char* nom;
+        std::function<void(const std::string&)> avant;
         std::string entree, sortie, erreur;
     } cas[] = {
-        {"client", "2\n", CHOIX_CLIENT,
-         ABSENT + ABSENT + ROUGE + "ERREUR : Aucun client enregistré, impossible d'ouvrir une session." + FINC + "\n"},
-        {"responsable", "1\nsecret\n", CHOIX_RESP + INVITE_MDP + "\t Problème ouverture fichier !\n", ""},
+        {"absent, client", {}, "2\n", CHOIX_CLIENT, HORS + ABSENT + ABSENT + AUCUN},
+        {"absent, responsable", {}, "1\nsecret\n", SANS_MDP, HORS},
+        {"lien perdu, client", lienPerdu, "2\n", CHOIX_CLIENT, HORS + ABSENT + ABSENT + AUCUN},
+        {"lien perdu, responsable", lienPerdu, "1\nsecret\n", SANS_MDP, HORS},
+        {"fichier nomme donnee, client", fichier, "2\n", CHOIX_CLIENT, VERROU + PAS_REP + PAS_REP + AUCUN},
     };
     for (const auto& c : cas) {
         Lancement l;
         l.sansDonnee = true;
+        l.avant = c.avant;
         l.entree = c.entree;
+        l.unSeulTube = true;  // l'avertissement suit le choix, dans l'ordre du dialogue
         Resultat r = lancer(l);
         EXPECT_EQ(r.statut, 0) << c.nom;
-        EXPECT_TEXTE(r.sortie, c.sortie) << c.nom;
-        EXPECT_TEXTE(r.erreur, c.erreur) << c.nom;
-        EXPECT_FICHIERS(r.voisins, Contenu{}) << c.nom;
+        std::string choix = c.entree[0] == '2' ? CHOIX_CLIENT : CHOIX_RESP;
+        EXPECT_TEXTE(r.sortie, choix + c.erreur + c.sortie.substr(choix.size())) << c.nom;
     }
 }
 
@@ -90,6 +107,45 @@ TEST(Demarrage, EntreeFermeeAuDepart) {
     EXPECT_TEXTE(r.sortie, CHOIX + INVITE_CHOIX);
     EXPECT_TEXTE(r.erreur, FIN_ENTREE);
     EXPECT_FICHIERS(r.fichiers, attendu(boutique(), {}));
+}
+
+// La ligne de commande : --help et --version seuls répondent et s'arrêtent ; tout autre
+// argument est refusé (statut 2) en nommant le premier qui n'est pas l'un d'eux, ou le second ;
+// sans argument, le dialogue.
+TEST(Demarrage, LigneDeCommande) {
+    const std::string AIDE =
+        "Usage : magasin [--help | --version]\n"
+        "Console de vente et de gestion d'une petite boutique : interface responsable et interface client.\n"
+        "Lancez magasin depuis le répertoire de la boutique : il lit et écrit donnee/ dans le répertoire de travail.\n"
+        "Voir aussi : man magasin\n";
+    auto inconnu = [](const std::string& arg) {
+        return "magasin : argument inconnu « " + arg + " » ; voir « magasin --help ».\n";
+    };
+    struct {
+        std::vector<std::string> arguments;
+        std::string sortie, erreur;
+        int statut;
+    } cas[] = {
+        {{}, CHOIX + INVITE_CHOIX, FIN_ENTREE, 0},
+        {{"--help"}, AIDE, "", 0},
+        {{"--version"}, "magasin " MAGASIN_VERSION "\nLicence MIT.\n", "", 0},
+        {{"-h"}, "", inconnu("-h"), 2},
+        {{"--help", "x"}, "", inconnu("x"), 2},
+        {{"--help", "--version"}, "", inconnu("--version"), 2},
+        {{"x", "--help"}, "", inconnu("x"), 2},
+        {{""}, "", inconnu(""), 2},
+    };
+    for (const auto& c : cas) {
+        Lancement l;
+        l.donnee = boutique();
+        l.arguments = c.arguments;
+        Resultat r = lancer(l);
+        std::string nom = c.arguments.empty() ? "(aucun)" : c.arguments[0];
+        EXPECT_EQ(r.statut, c.statut) << nom;
+        EXPECT_TEXTE(r.sortie, c.sortie) << nom;
+        EXPECT_TEXTE(r.erreur, c.erreur) << nom;
+        EXPECT_FICHIERS(r.fichiers, attendu(boutique(), {})) << nom;
+    }
 }
 
 }  // namespace

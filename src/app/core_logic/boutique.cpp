@@ -19,6 +19,8 @@ void charger(const Promotions& p) {
 
 }  // namespace
 
+void avertirSiHorsBoutique() { avertirSiDonneeAbsent(); }
+
 void chargerTablesResp(const TablesResp& t) {
     VerrouDonnee verrou;
     charger(t.catalogue);

@@ -44,6 +44,8 @@ struct SauvegardesResp {
     bool articles = false, clients = false, reductions = false;
 };
 
+// Lancé hors de la boutique (pas de donnee/ dans le répertoire de travail) : le dire.
+void avertirSiHorsBoutique();
 // Les chargements de la console, dans leur ordre ; un fichier qui ne s'ouvre pas donne
 // une table vide : jamais de compte négatif.
 void chargerTablesResp(const TablesResp& t);

@@ -252,6 +252,11 @@ int proprietaireDe(const char* chemin, bool ordinaire, Proprietaire& p) {
     return 0;
 }
 
+int existe(const char* chemin) {
+    struct stat st {};
+    return ::stat(chemin, &st) == 0 ? 0 : derniereErreur();
+}
+
 int estLibre(const char* chemin) {
     struct stat st {};
     if (::lstat(chemin, &st) == 0) return EEXIST;

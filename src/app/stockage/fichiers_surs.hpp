@@ -82,6 +82,8 @@ int estFichierSeul(const char* chemin, bool& seul);
 // Le propriétaire du chemin tel que lstat le voit ; avec ordinaire, EINVAL s'il n'est pas
 // un fichier ordinaire.
 int proprietaireDe(const char* chemin, bool ordinaire, Proprietaire& p);
+// 0 si le chemin mène à quelque chose (stat, qui suit les liens), ou l'erreur de stat.
+int existe(const char* chemin);
 // 0 si le nom est libre (ENOENT), EEXIST sinon, ou l'erreur de lstat.
 int estLibre(const char* chemin);
 // faccessat(W_OK, AT_EACCESS) : ce qu'une ouverture en écriture déciderait.

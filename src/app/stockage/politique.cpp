@@ -440,6 +440,13 @@ void validerSauvegardes(Sauvegarde* const* s, int n, bool* faites) {
     }
 }
 
+void avertirSiDonneeAbsent() {
+    if (existe(DONNEE) != ENOENT) return;
+    erreur<
+        "Attention : pas de répertoire donnee/ dans le répertoire de travail, rien ne pourra être enregistré ; "
+        "lancez magasin depuis le répertoire de la boutique.\n">();
+}
+
 int remplacerFichierSecret(const char* chemin, const char* octets, std::size_t n) {
     VerrouDonnee verrou;
     int e = peutEcrire(chemin);

@@ -98,6 +98,10 @@ void retirerJournalGarde();
 // si la table i est remplacée.
 void validerSauvegardes(Sauvegarde* const* s, int n, bool* faites);
 
+// Au démarrage d'une console : si donnee/ n'existe pas dans le répertoire de travail (absent,
+// ou un lien qui ne mène nulle part), le dire une fois ; le lancement continue.
+void avertirSiDonneeAbsent();
+
 // Remplace un petit fichier entier (le mot de passe), droits 0600, sous le verrou.
 // 0, ou le numéro de l'erreur ; l'ancien fichier reste alors tel quel.
 int remplacerFichierSecret(const char* chemin, const char* octets, std::size_t n);
