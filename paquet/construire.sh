@@ -8,7 +8,7 @@ set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 arbre=$(mkdir -p "${1:-$source/build-paquet}" && cd "${1:-$source/build-paquet}" && pwd)
 
-cmake -S "$source" -B "$arbre" -DCMAKE_BUILD_TYPE=Release -DMAGASIN_TESTS=OFF >/dev/null
+cmake -S "$source" -B "$arbre" -DCMAKE_BUILD_TYPE=Release -DMAGASIN_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build "$arbre" -j "$(nproc)" --target magasin >/dev/null
 # shellcheck source=/dev/null
 . "$arbre/paquet.env"
@@ -17,9 +17,11 @@ architecture=$(dpkg --print-architecture)
 
 racine=$arbre/racine
 rm -rf "$racine"
-DESTDIR=$racine cmake --install "$arbre" --prefix /usr --strip >/dev/null
+DESTDIR=$racine cmake --install "$arbre" --strip >/dev/null
 strip --remove-section=.comment "$racine/usr/bin/magasin"  # la version du compilateur n'y sert à rien
 doc=$racine/usr/share/doc/magasin
+# Le paquet dit sa licence dans copyright et son histoire dans changelog.gz, à la manière Debian.
+rm "$doc/LICENSE" "$doc/CHANGELOG.md"
 gzip -9n "$racine/usr/share/man/man1/magasin.1"
 cp "$source/paquet/copyright" "$doc/copyright"
 "$source/paquet/changelog-debian.sh" "$source/CHANGELOG.md" | gzip -9n >"$doc/changelog.gz"
