@@ -25,7 +25,7 @@ build:
 # rm -rf $(BUILD)/demo la remet à neuf.
 run:
 	@mkdir -p $(BUILD)
-	@{ cmake -S . -B $(BUILD)/programme -DMAGASIN_TESTS=OFF && \
+	@{ cmake --preset programme -B $(BUILD)/programme && \
 	   cmake --build $(BUILD)/programme -j $(JOBS) --target magasin; } >$(BUILD)/construction.log 2>&1 \
 	  || { cat $(BUILD)/construction.log; exit 1; }
 	@mkdir -p $(BUILD)/demo
@@ -40,8 +40,7 @@ SAN_SESSIONS ?= 10000
 san:
 	cmake --preset sanitizers -DMAGASIN_FUZZ_SESSIONS=$(SAN_SESSIONS) $(CMAKE_OPTIONS) >/dev/null
 	cmake --build build-san -j $(JOBS)
-	cd build-san && ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  $(CTEST)
+	ctest --preset sanitizers -j $(JOBS)
 
 # Le générateur de charge est partagé, à côté du dépôt : sans lui, make bench le dit et
 # s'abstient, sauf sous l'intégration continue (CI=true), où il est exigé.
@@ -50,7 +49,7 @@ bench bench-empreintes:
 	@if [ ! -f $(GENERATEUR) ]; then \
 	  echo "make bench : le générateur de charge $(GENERATEUR) est absent (il se place à côté du dépôt)" >&2; \
 	  [ "$(CI)" != true ]; exit; fi; \
-	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMAGASIN_TESTS=OFF >/dev/null && \
+	cmake --preset programme -B build-release >/dev/null && \
 	cmake --build build-release -j $(JOBS) --target magasin lanceur_mesure >/dev/null && \
 	python3 bench/mesurer.py $(if $(filter bench-empreintes,$@),--enregistrer) build-release/magasin \
 	  build-release/lanceur_mesure $(GENERATEUR) bench/empreintes.txt

@@ -8,7 +8,7 @@ set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 arbre=$(mkdir -p "${1:-$source/build-paquet}" && cd "${1:-$source/build-paquet}" && pwd)
 
-cmake -S "$source" -B "$arbre" -DCMAKE_BUILD_TYPE=Release -DMAGASIN_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+cmake -S "$source" --preset programme -B "$arbre" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build "$arbre" -j "$(nproc)" --target magasin >/dev/null
 # shellcheck source=/dev/null
 . "$arbre/paquet.env"

@@ -4,11 +4,11 @@
 #include <csignal>
 #include <string_view>
 
-#include "app/core_logic/boutique.hpp"
 #include "app/interface/interface_client.hpp"
 #include "app/interface/interface_resp.hpp"
 #include "app/saisie.hpp"
 #include "app/sortie.hpp"
+#include "app/stockage/depot.hpp"
 
 // Demande l'interface voulue jusqu'à obtenir 1 ou 2.
 int choixInterface() {

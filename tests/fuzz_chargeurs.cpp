@@ -16,6 +16,7 @@
 
 #include "app/core_logic/client.hpp"
 #include "app/core_logic/responsable.hpp"
+#include "app/stockage/tables.hpp"
 
 namespace {
 
@@ -58,9 +59,7 @@ std::string chargerSauver(int table) {
         int n = chargementReduc(ref, reduc, CAPACITE, inst);
         sauvegardeReduc(ref, reduc, n, inst, s);
     }
-    Sauvegarde* seule[] = {&s};
-    bool faite = false;
-    validerSauvegardes(seule, 1, &faite);
+    validerSauvegarde(s);
     return lire(CHEMINS[table]);
 }
 

@@ -98,6 +98,15 @@ Contenu lireRepertoire(const std::string& chemin) {
     return c;
 }
 
+void poserBoutique(const std::string& rep, const std::vector<Fichier>& fichiers, unsigned droitsMdp) {
+    mkdir((rep + "/donnee").c_str(), 0755);
+    for (const auto& f : fichiers) {
+        std::string chemin = rep + "/donnee/" + f.nom;
+        ecrireFichier(chemin, f.contenu);
+        chmod(chemin.c_str(), f.nom == "mdp.txt" ? droitsMdp : 0644);
+    }
+}
+
 Contenu attendu(const std::vector<Fichier>& depart, const std::vector<Fichier>& changes) {
     Contenu c;
     for (const auto& f : depart) c[f.nom] = f.contenu;
@@ -199,13 +208,7 @@ Resultat lancer(const Lancement& l) {
     RepertoireTemporaire temporaire;  // le répertoire de travail, sauf s'il est donné
     const std::string rep = l.repertoire.empty() ? temporaire.chemin : l.repertoire;
     std::string donnee = rep + "/donnee";
-    if (!l.sansDonnee && l.repertoire.empty()) {
-        mkdir(donnee.c_str(), 0755);
-        for (const auto& f : l.donnee) {
-            ecrireFichier(donnee + "/" + f.nom, f.contenu);
-            chmod((donnee + "/" + f.nom).c_str(), 0644);
-        }
-    }
+    if (!l.sansDonnee && l.repertoire.empty()) poserBoutique(rep, l.donnee);
     if (l.avant) l.avant(rep);
     Resultat r;
     r.inodesAvant = inodesDe(donnee);

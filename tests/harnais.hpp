@@ -21,21 +21,28 @@ struct Fichier {
 // (rien n'est suivi ni lu au-delà).
 using Contenu = std::map<std::string, std::string>;
 
+// Un lancement du programme. Le réglage par défaut est le cas ordinaire : une boutique, une
+// entrée, rien d'autre ; chaque champ posé dit ce que le test change à ce cas. Un lancement
+// qui agit dans le processus (avant exec, sous un autre compte, derrière une commande, sur un
+// seul tube) passe par fork ; les autres par posix_spawn, plus léger sous les sanitizers.
 struct Lancement {
+    // La boutique.
     std::vector<Fichier> donnee;
     bool sansDonnee = false;  // pas de répertoire donnee/ du tout
     std::string repertoire;   // un répertoire de travail déjà prêt (donnee/ ignoré), gardé après
-    std::string entree;
-    std::vector<std::string> arguments;             // la ligne de commande après le nom du programme
     std::function<void(const std::string&)> avant;  // prépare le répertoire (chemin absolu)
     std::function<void(const std::string&)> apres;  // après la fin du programme, avant de lire donnee/
-    std::function<void()> dansEnfant;               // juste avant exec, dans le processus fils
-    bool sansPrivileges = false;                    // sous root : lancé en nobody, sur sa propre copie
-    std::vector<unsigned> groupes;                  // et, avec sansPrivileges, membre de ces groupes
-    std::vector<std::string> devant;                // une commande qui lance le programme (strace ...)
-    bool unSeulTube = false;                        // l'erreur sur le tube de la sortie
-    double retardLecture = 0;                       // secondes avant de lire la sortie
-    double delai = 10.0;                            // secondes
+    // Ce que le programme reçoit.
+    std::string entree;
+    std::vector<std::string> arguments;  // la ligne de commande après le nom du programme
+    std::vector<std::string> devant;     // une commande qui lance le programme (strace ...)
+    // Son processus.
+    std::function<void()> dansEnfant;  // juste avant exec, dans le processus fils
+    bool sansPrivileges = false;       // sous root : lancé en nobody, sur sa propre copie
+    std::vector<unsigned> groupes;     // et, avec sansPrivileges, membre de ces groupes
+    bool unSeulTube = false;           // l'erreur sur le tube de la sortie
+    double retardLecture = 0;          // secondes avant de lire la sortie
+    double delai = 10.0;               // secondes
 };
 
 struct Resultat {
@@ -87,6 +94,10 @@ struct Processus {
     // Ferme l'entrée, lit tout, attend la fin : statut, signal, sortie et erreur.
     Resultat finir(double delai = 10.0);
 };
+
+// Le donnee/ d'une boutique dans le répertoire de travail 'rep' : ces fichiers, en 0644, sauf
+// mdp.txt aux droits donnés.
+void poserBoutique(const std::string& rep, const std::vector<Fichier>& fichiers, unsigned droitsMdp = 0644);
 
 Contenu lireRepertoire(const std::string& chemin);
 // Le contenu d'un fichier ; "<illisible : texte de l'erreur>" s'il ne peut pas être lu.

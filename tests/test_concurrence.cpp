@@ -29,10 +29,7 @@ const std::string FUSION_CLIENTS =
 
 struct Boutique {
     RepertoireTemporaire rep;
-    explicit Boutique(const std::vector<Fichier>& fichiers = boutique()) {
-        mkdir((rep.chemin + "/donnee").c_str(), 0755);
-        for (const auto& f : fichiers) ecrireFichier(rep.chemin + "/donnee/" + f.nom, f.contenu);
-    }
+    explicit Boutique(const std::vector<Fichier>& fichiers = boutique()) { poserBoutique(rep.chemin, fichiers); }
     std::string fichier(const std::string& nom) const { return lireFichier(rep.chemin + "/donnee/" + nom); }
 };
 

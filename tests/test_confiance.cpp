@@ -46,12 +46,9 @@ void donnerANobody(const std::string& donnee) {
     ASSERT_EQ(chown(donnee.c_str(), NOBODY, NOBODY), 0);
 }
 
-void poserBoutique(const std::string& rep, const std::vector<Fichier>& fichiers) {
-    mkdir((rep + "/donnee").c_str(), 0755);
-    for (const auto& f : fichiers) {
-        ecrireFichier(rep + "/donnee/" + f.nom, f.contenu);
-        chmod((rep + "/donnee/" + f.nom).c_str(), f.nom == "mdp.txt" ? 0600 : 0644);
-    }
+// Une boutique ouverte comme le README le dit : mdp.txt en 0600.
+void poserBoutiquePrivee(const std::string& rep, const std::vector<Fichier>& fichiers) {
+    poserBoutique(rep, fichiers, 0600);
 }
 
 struct stat etatDe(const std::string& chemin) {
@@ -65,7 +62,7 @@ struct stat etatDe(const std::string& chemin) {
 TEST(Proprietaires, UnLancementDeRootLaisseSesFichiersALaBoutique) {
     if (!rootEtNobody()) SAUTER("il faut root");
     RepertoireTemporaire rep;
-    poserBoutique(rep.chemin, boutiqueAvec("client.txt", CLIENTS + "x\n"));  // lu en partie : une copie
+    poserBoutiquePrivee(rep.chemin, boutiqueAvec("client.txt", CLIENTS + "x\n"));  // lu en partie : une copie
     donnerANobody(rep.chemin + "/donnee");
     Lancement l;
     l.repertoire = rep.chemin;
@@ -94,7 +91,7 @@ TEST(Proprietaires, LeJournalDUnQuitterDeRoot) {
     if (!rootEtNobody()) SAUTER("il faut root");
     SAUTER_SANS_STRACE();
     RepertoireTemporaire rep;
-    poserBoutique(rep.chemin, boutique());
+    poserBoutiquePrivee(rep.chemin, boutique());
     donnerANobody(rep.chemin + "/donnee");
     Lancement l;
     l.repertoire = rep.chemin;
@@ -118,7 +115,7 @@ TEST(Proprietaires, LienAuNomDuJournalNeDonnePasSonProprietaire) {
     if (!rootEtNobody()) SAUTER("il faut root");
     SAUTER_SANS_STRACE();
     RepertoireTemporaire rep;
-    poserBoutique(rep.chemin, boutique());
+    poserBoutiquePrivee(rep.chemin, boutique());
     donnerANobody(rep.chemin + "/donnee");
     ecrireFichier(rep.chemin + "/autre-compte", "client.txt\n");
     ASSERT_EQ(chown((rep.chemin + "/autre-compte").c_str(), 1234, 1234), 0);
@@ -152,7 +149,7 @@ TEST(Proprietaires, GroupeGardeOuSauveQuandMeme) {
     };
     for (const auto& c : cas) {
         RepertoireTemporaire rep;
-        poserBoutique(rep.chemin, boutique());
+        poserBoutiquePrivee(rep.chemin, boutique());
         std::string donnee = rep.chemin + "/donnee";
         for (const auto& [nom, contenu] : lireRepertoire(donnee)) {
             ASSERT_EQ(chown((donnee + "/" + nom).c_str(), 0, c.groupe), 0);
@@ -197,7 +194,7 @@ TEST(Copies, RienDuSecretPourNobody) {
     };
     for (const auto& c : cas) {
         RepertoireTemporaire rep;
-        poserBoutique(rep.chemin, boutique());
+        poserBoutiquePrivee(rep.chemin, boutique());
         std::string donnee = rep.chemin + "/donnee", vise = rep.chemin + "/secret-root";
         ecrireFichier(vise, secret);
         chmod(vise.c_str(), 0600);
@@ -274,7 +271,7 @@ TEST(Tailles, UnMioLuEnEntierUnOctetDePlusCoupe) {
 TEST(Entree, PauseSurUneEntreeNonBloquante) {
     auto session = [](bool nonBloquante) {
         RepertoireTemporaire rep;
-        poserBoutique(rep.chemin, boutique());
+        poserBoutiquePrivee(rep.chemin, boutique());
         Processus p(rep.chemin, {.entreeNonBloquante = nonBloquante});
         p.ecrire("2\n7\n0\n100\n100\n");
         EXPECT_TRUE(p.attendreSortie("Vous choisissez: "));
@@ -342,7 +339,7 @@ TEST(Secrets, LeMotDePasseNeRestePasEnMemoire) {
     SAUTER("sous sanitizers, leur mémoire fantôme (des To) ne se parcourt pas");
 #endif
     RepertoireTemporaire rep;
-    poserBoutique(rep.chemin, boutique());
+    poserBoutiquePrivee(rep.chemin, boutique());
     Processus p(rep.chemin);
     p.ecrire("1\nsecret\n");
     ASSERT_TRUE(p.attendreSortie("Vous choisissez: "));  // il attend la réponse

@@ -1,7 +1,7 @@
-// Un donnee/ hostile ou retouché : liens et tubes posés aux noms des copies et des
-// temporaires, fichiers qui ne sont pas des fichiers, droits retirés, marque
-// d'ordre UTF-8, fichier changé pendant la session. Rien hors de donnee/ ne
-// change, rien ne bloque, aucune ligne lisible n'est perdue.
+// Un donnee/ hostile : liens (perdus ou non), liens durs et tubes posés aux noms des copies et
+// des temporaires ; tables et mot de passe qui sont des liens (jamais suivis), des répertoires,
+// des tubes ; droits retirés ; marque d'ordre UTF-8. Rien hors de donnee/ ne change, rien ne
+// bloque, aucune ligne lisible n'est perdue.
 
 #include <sys/stat.h>
 #include <unistd.h>

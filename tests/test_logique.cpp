@@ -150,4 +150,28 @@ TEST(Formateur, TexteTropGrandPourLeTampon) {
     EXPECT_EQ(lu, "debut [7|" + grand + "|1.50] fin");
 }
 
+// Les issues de la caisse, une ligne de la table par issue : le coffre plein passe avant la
+// carte suspendue, et seul le statut 1 suspend ; une cagnotte égale au minimum le couvre.
+TEST(Caisse, IssueDecideeAvantToutesQuestions) {
+    const struct {
+        bool coffrePlein;
+        int suspendu;
+        bool horsBudget;
+        float minimum, cagnotte;
+        Caisse issue;
+    } cas[] = {
+        {true, 0, false, 0, 5, Caisse::CoffrePlein},
+        {true, 1, true, 3, 5, Caisse::CoffrePlein},
+        {false, 1, true, 3, 5, Caisse::SuspenduHorsBudget},
+        {false, 1, false, 0, 5, Caisse::SuspenduDansBudget},
+        {false, 0, true, 5.01f, 5, Caisse::CagnotteInsuffisante},
+        {false, 0, true, 5, 5, Caisse::DeductionObligatoire},
+        {false, 2, true, 3, 5, Caisse::DeductionObligatoire},
+        {false, 0, false, 0, 0, Caisse::DeductionLibre},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(deciderCaisse(c.coffrePlein, c.suspendu, c.horsBudget, c.minimum, c.cagnotte), c.issue)
+            << c.coffrePlein << " " << c.suspendu << " " << c.horsBudget << " " << c.minimum << " " << c.cagnotte;
+}
+
 }  // namespace

@@ -228,9 +228,8 @@ TEST(Pannes, AppelQuiEchoue) {
     };
     for (const auto& c : cas) {
         RepertoireTemporaire rep;
-        mkdir((rep.chemin + "/donnee").c_str(), 0755);
         const std::vector<Fichier> depart = boutiqueAvec("client.txt", c.clients);
-        for (const auto& f : depart) ecrireFichier(rep.chemin + "/donnee/" + f.nom, f.contenu);
+        poserBoutique(rep.chemin, depart);
         std::string appel = c.appel.substr(0, c.appel.find(':'));
         Lancement l;
         l.repertoire = rep.chemin;

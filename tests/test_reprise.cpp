@@ -353,8 +353,7 @@ TEST(JournalGarde, UnCompteSansDroitsLeGardeRootLeTermine) {
                                                           {"articles.txt.tmp", "\t 9\t  1.00\t 1.00\t 1.00\n"},
                                                           {"client.txt.tmp", AUTRES_CLIENTS}});
     RepertoireTemporaire rep;
-    mkdir((rep.chemin + "/donnee").c_str(), 0755);
-    for (const auto& f : depart) ecrireFichier(rep.chemin + "/donnee/" + f.nom, f.contenu);
+    poserBoutique(rep.chemin, depart);
     Lancement nobody;
     nobody.repertoire = rep.chemin;
     nobody.sansPrivileges = true;  // donnee/ est à root : nobody ne peut rien y renommer
@@ -378,9 +377,7 @@ TEST(JournalGarde, UnCompteSansDroitsLeGardeRootLeTermine) {
 TEST(JournalGarde, RetireAvantLeTemporaireDeLaSauvegardeSuivante) {
     SAUTER_SANS_STRACE();
     RepertoireTemporaire rep;
-    mkdir((rep.chemin + "/donnee").c_str(), 0755);
-    for (const auto& f : avec(boutique(), {{"sauvegarde.journal", "articles.txt\nclient.txt\n"}}))
-        ecrireFichier(rep.chemin + "/donnee/" + f.nom, f.contenu);
+    poserBoutique(rep.chemin, avec(boutique(), {{"sauvegarde.journal", "articles.txt\nclient.txt\n"}}));
     mkdir((rep.chemin + "/donnee/articles.txt.tmp").c_str(), 0755);  // ne peut pas être mis en place
     Lancement achat;
     achat.repertoire = rep.chemin;

@@ -1,5 +1,8 @@
-// Sur un vrai terminal (pseudo-terminal) : les mots de passe ne s'affichent
-// jamais, et l'écho revient après la saisie, même après un Ctrl-C.
+// Sur un vrai terminal (pseudo-terminal) : les mots de passe ne s'affichent jamais ; l'écho
+// revient après chaque saisie secrète et après tout signal qui arrête le programme (Ctrl-C,
+// Ctrl-\, SIGTERM et les autres), même sous une pluie de signaux ; Ctrl-Z puis la reprise,
+// SIGSTOP, le groupe orphelin et l'arrière-plan laissent le réglage du shell ; ce qui est tapé
+// est jeté par un signal de fin ; la sortie et l'erreur arrivent dans l'ordre du dialogue.
 
 #include <fcntl.h>
 #include <pty.h>
@@ -45,8 +48,7 @@ struct Terminal {
     RepertoireTemporaire rep;
 
     explicit Terminal(Groupe groupe = Groupe::Orphelin, void (*avantExec)() = nullptr) {
-        mkdir((rep.chemin + "/donnee").c_str(), 0755);
-        for (const auto& f : boutique()) ecrireFichier(rep.chemin + "/donnee/" + f.nom, f.contenu);
+        poserBoutique(rep.chemin, boutique());
         int tube[2], suivi[2], fg[2];
         if (pipe(tube) != 0 || pipe(suivi) != 0 || pipe(fg) != 0) std::abort();
         pid = forkpty(&maitre, nullptr, nullptr, nullptr);

@@ -94,17 +94,26 @@ inline bool entierRapide(const char*& p, const char* fin, int& valeur) {
     return true;
 }
 
-// La lecture caractère par caractère, pour tous les cas.
+// Les blancs puis un signe, caractère par caractère : faux si la source s'achève avant un
+// autre caractère ; c reçoit celui qui suit le signe.
 template <class Source>
-[[gnu::noinline]] Lu lireEntierPasAPas(Source& s, int& valeur) {
-    if (sauterBlancs(s) == Lu::Fin) return Lu::Fin;
-    int c = s.voir();
-    bool negatif = false;
+[[gnu::always_inline]] inline bool blancsPuisSigne(Source& s, bool& negatif, int& c) {
+    if (sauterBlancs(s) == Lu::Fin) return false;
+    c = s.voir();
+    negatif = c == '-';
     if (c == '+' || c == '-') {
-        negatif = c == '-';
         s.prendre();
         c = s.voir();
     }
+    return true;
+}
+
+// La lecture caractère par caractère, pour tous les cas.
+template <class Source>
+[[gnu::noinline]] Lu lireEntierPasAPas(Source& s, int& valeur) {
+    bool negatif = false;
+    int c = 0;
+    if (!blancsPuisSigne(s, negatif, c)) return Lu::Fin;
     if (!estChiffre(c)) return Lu::Echec;
     std::int64_t acc = 0;
     bool deborde = false;
@@ -159,7 +168,7 @@ struct TexteReel {
     char texte[maxChiffres + 24];
     int nb = 0;
     bool collant = false;
-    long long position = 0;  // nombre de chiffres avant la virgule
+    long long position = 0;  // l'exposant décimal du texte "0.<chiffres significatifs>"
     std::uint64_t mantisse = 0;
     void ajouter(int c, bool avantVirgule) {
         if (nb == 0 && c == '0') {
@@ -272,14 +281,9 @@ namespace detail {
 // La lecture caractère par caractère, pour tous les cas.
 template <class T, class Source>
 [[gnu::noinline]] Lu lireReelPasAPas(Source& s, T& valeur, bool infNan) {
-    if (sauterBlancs(s) == Lu::Fin) return Lu::Fin;
-    int c = s.voir();
     bool negatif = false;
-    if (c == '+' || c == '-') {
-        negatif = c == '-';
-        s.prendre();
-        c = s.voir();
-    }
+    int c = 0;
+    if (!blancsPuisSigne(s, negatif, c)) return Lu::Fin;
     if (infNan && (c == 'i' || c == 'I' || c == 'n' || c == 'N')) {
         bool inf = c == 'i' || c == 'I';
         if (!detail::prendreMot(s, inf ? "inf" : "nan")) return Lu::Echec;

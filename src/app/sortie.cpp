@@ -11,10 +11,6 @@ namespace {
 
 char octetsSortie[1 << 16];
 
-// Les messages d'erreur mis de côté pendant que donnee/ est verrouillé : aucun n'est perdu.
-std::string erreursDifferees;
-bool differe = false;
-
 // Écrit tout sur le descripteur ; une erreur arrête ce vidage-ci (errnum la garde jusqu'au suivant).
 void ecrireTout(Tampon& t, const char* octets, std::size_t n) {
     while (n > 0 && t.errnum == 0) {
@@ -74,10 +70,6 @@ void ajouterOctets(Tampon& t, const char* octets, std::size_t n) {
 }
 
 void erreurOctets(const char* octets, std::size_t n) {
-    if (differe) {
-        erreursDifferees.append(octets, n);
-        return;
-    }
     viderSortie();
     Tampon t{const_cast<char*>(octets), n, STDERR_FILENO, n};
     vider(t);
@@ -98,14 +90,6 @@ void viderSortie() {
 }
 
 void erreurTexte(std::string_view texte) { format_detail::erreurOctets(texte.data(), texte.size()); }
-
-void differerErreurs(bool oui) {
-    differe = oui;
-    if (oui) return;
-    std::string rendues;
-    rendues.swap(erreursDifferees);
-    erreurTexte(rendues);
-}
 
 std::string_view texteErreur(int errnum) { return std::strerror(errnum); }
 

@@ -11,6 +11,7 @@
 //     erreur<rouge("ERREUR : Client %d non trouvé.") + " ">(numC);
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -168,40 +169,7 @@ inline constexpr char DEUX_CHIFFRES[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-template <class Entier>
-inline int nombreDeChiffres(Entier n) {
-    int k = 1;
-    for (; n >= 10; n /= 10) ++k;
-    return k;
-}
-
-// Les chiffres de n, deux à la fois depuis la fin, posés à leur place.
-template <class Entier>
-inline char* poserChiffres(char* p, Entier n) {
-    char* fin = p + nombreDeChiffres(n);
-    char* q = fin;
-    while (n >= 100) {
-        q -= 2;
-        std::memcpy(q, DEUX_CHIFFRES + 2 * (n % 100), 2);
-        n /= 100;
-    }
-    if (n >= 10)
-        std::memcpy(q - 2, DEUX_CHIFFRES + 2 * n, 2);
-    else
-        q[-1] = static_cast<char>('0' + n);
-    return fin;
-}
-
-// Sur 32 bits quand il y tient : les divisions y sont moins chères.
-inline char* poserNaturel(char* p, std::uint64_t n) {
-    return n <= UINT32_MAX ? poserChiffres(p, static_cast<std::uint32_t>(n)) : poserChiffres(p, n);
-}
-
-inline char* poserEntier(char* p, int v) {
-    *p = '-';
-    p += v < 0;
-    return poserChiffres(p, v < 0 ? 0U - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v));
-}
+inline char* poserEntier(char* p, int v) { return std::to_chars(p, p + LARGEUR_NOMBRE, v).ptr; }
 
 // inf, nan, et les valeurs trop grandes pour des centimes sur 63 bits : le chemin exact et lent.
 char* poserReelLent(char* p, float x);
@@ -219,7 +187,7 @@ inline char* poserReel(char* p, float x) {
     *p = '-';
     p += std::signbit(x);
     std::uint64_t entier = c / 100, centimes = c - entier * 100;
-    p = poserNaturel(p, entier);
+    p = std::to_chars(p, p + LARGEUR_NOMBRE, entier).ptr;
     *p = '.';
     std::memcpy(p + 1, DEUX_CHIFFRES + 2 * centimes, 2);
     return p + 3;
@@ -263,7 +231,7 @@ inline std::size_t longueurDe(const T& v) {
 
 // La place qu'il faut au plus : le texte et les nombres sont des constantes, seuls les %s comptent.
 template <Format F, class... A>
-inline std::size_t longueurMax(const A&... a) {
+constexpr std::size_t longueurMax(const A&... a) {
     return analyse<F>.texte + analyse<F>.nombres * LARGEUR_NOMBRE + (longueurDe(a) + ... + 0);
 }
 
@@ -342,11 +310,8 @@ inline void erreur(const A&... a) {
 // Écrit tout le contenu sur le descripteur ; faux si une écriture a échoué depuis le dernier vidage.
 bool vider(Tampon& t);
 void viderSortie();
-// Des octets déjà formatés (les messages gardés), sur l'erreur standard.
+// Des octets déjà formatés (les messages retenus sous le verrou), sur l'erreur standard.
 void erreurTexte(std::string_view texte);
-// Pendant que donnee/ est verrouillé, les erreurs attendent (rien ne bloque sur un
-// terminal ou un tube) ; rendues, elles sortent dans leur ordre, après la sortie standard.
-void differerErreurs(bool oui);
 // Le rapport système habituel : "etiquette: texte de l'erreur\n", pour errnum.
 void erreurSysteme(std::string_view etiquette, int errnum);
 // Le texte système d'une erreur, sans le copier.

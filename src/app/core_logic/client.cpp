@@ -7,17 +7,6 @@
 #include "app/saisie.hpp"
 #include "app/sortie.hpp"
 
-namespace {
-
-void ecrireClient(Tampon& t, const Lignes& l, int i) {
-    ajouter<"%d %.2f %d\n">(t, entierDe(l.champ[0][i]), reelDe(l.champ[1][i]), entierDe(l.champ[2][i]));
-}
-
-// Numéro, cagnotte (réel, additionnée par la fusion), suspendu.
-const FormatTable FICHIER_CLIENTS{"donnee/client.txt", 3, 1u << 1, 1, ecrireClient, true, nullptr, nullptr};
-
-}  // namespace
-
 int trouver_index_article(int reference, const ColInt& tRef, int tLogArticle) {
     int n = tLogArticle < CAPACITE ? tLogArticle : CAPACITE;
     for (int i = 0; i < n; ++i)
@@ -45,26 +34,12 @@ void verifFloat(float& var) {
 }
 
 int charger_clients(ColInt& tNumClient, ColFloat& tCagnotte, ColInt& tSus, int tPhysique, Instantane& inst) {
-    int n = chargerTable(FICHIER_CLIENTS, tPhysique, inst);
-    const Lignes& l = inst.lignes;
-    for (int i = 0; i < n; ++i) {
-        tNumClient[i] = entierDe(l.champ[0][i]);
-        tCagnotte[i] = reelDe(l.champ[1][i]);
-        tSus[i] = entierDe(l.champ[2][i]);
-    }
-    return n;
+    return chargerClients(tNumClient, tCagnotte, tSus, tPhysique, inst);
 }
 
 bool sauvegarde_clients(const ColInt& tNumClient, const ColFloat& tCagnotte, const ColInt& tSus, int tLogClient,
                         const Instantane& inst, Sauvegarde& s) {
-    Lignes miennes;
-    miennes.n = borneLignes(tLogClient);
-    for (int i = 0; i < miennes.n; ++i) {
-        miennes.champ[0][i] = bitsDe(tNumClient[i]);
-        miennes.champ[1][i] = bitsDe(tCagnotte[i]);
-        miennes.champ[2][i] = bitsDe(tSus[i]);
-    }
-    return preparerSauvegarde(s, FICHIER_CLIENTS, miennes, inst);
+    return preparerClients(tNumClient, tCagnotte, tSus, tLogClient, inst, s);
 }
 
 float montantAffiche(float montant) {
@@ -78,6 +53,13 @@ float montantAffiche(float montant) {
     float relu = montant;  // inf et nan s'écrivent et se relisent tels quels
     lireReel(texte, relu, true);
     return relu;
+}
+
+Caisse deciderCaisse(bool coffrePlein, int suspendu, bool horsBudget, float minimum, float cagnotte) {
+    if (coffrePlein) return Caisse::CoffrePlein;
+    if (suspendu == 1) return horsBudget ? Caisse::SuspenduHorsBudget : Caisse::SuspenduDansBudget;
+    if (!horsBudget) return Caisse::DeductionLibre;
+    return minimum > cagnotte ? Caisse::CagnotteInsuffisante : Caisse::DeductionObligatoire;
 }
 
 float crediterCagnotte(float cagnotte, float montant) {
@@ -95,11 +77,7 @@ void supprimer_article(ColInt& tPanier, ColInt& tQuantite, int& tLogPanier, int 
     if (ligne < 0) return;
     int article = trouver_index_article(reference, tRef, CAPACITE);
     int quantite = tQuantite[ligne];
-    for (int i = ligne; i < tLogPanier - 1; ++i) {
-        tPanier[i] = tPanier[i + 1];
-        tQuantite[i] = tQuantite[i + 1];
-    }
-    --tLogPanier;
+    retirerLigne(ligne, tLogPanier, tPanier, tQuantite);
     int client = trouver_index_client(numClient, tNumClient, tLogClient);
     if (client >= 0 && article >= 0)
         tCagnotte[client] = debiterCagnotte(tCagnotte[client], static_cast<float>(quantite) * tPrixUnitaire[article]);

@@ -1,9 +1,9 @@
 #pragma once
-// Logique côté client, commune aux deux consoles : les tables, les
-// recherches, les saisies contrôlées, le fichier des clients, le retrait
-// d'une ligne du panier et les mouvements de cagnotte.
+// Logique côté client, commune aux deux consoles : les recherches, les saisies
+// contrôlées, le fichier des clients, le retrait d'une ligne du panier et les
+// mouvements de cagnotte. Les tables elles-mêmes sont dans table.hpp.
 
-#include "app/stockage/politique.hpp"
+#include "app/stockage/depot.hpp"
 #include "app/table.hpp"
 
 // Premier rang des lignes 0 à tLog-1 qui porte la clé, ou -1.
@@ -16,7 +16,7 @@ void verifInt(int& var);
 void verifFloat(float& var);
 
 // Le chargement garde dans inst l'état du fichier ; la sauvegarde, préparée
-// sous le verrou, s'en sert, et se termine par validerSauvegardes.
+// sous le verrou, s'en sert, et se termine par validerSauvegarde.
 int charger_clients(ColInt& tNumClient, ColFloat& tCagnotte, ColInt& tSus, int tPhysique, Instantane& inst);
 bool sauvegarde_clients(const ColInt& tNumClient, const ColFloat& tCagnotte, const ColInt& tSus, int tLogClient,
                         const Instantane& inst, Sauvegarde& s);
@@ -24,6 +24,19 @@ bool sauvegarde_clients(const ColInt& tNumClient, const ColFloat& tCagnotte, con
 // Un montant tel que l'écran le montre (deux décimales), relu comme un montant tapé (float) :
 // la caisse compare ce que le client voit à ce qu'il tape.
 float montantAffiche(float montant);
+
+// Comment la caisse finit, décidé avant toute question.
+enum class Caisse {
+    CoffrePlein,           // charge ou volume dépassé : proposer de revenir au panier
+    SuspenduHorsBudget,    // carte suspendue, au-delà du budget : non effectué
+    SuspenduDansBudget,    // carte suspendue dans le budget : effectué, sans la cagnotte
+    CagnotteInsuffisante,  // au-delà du budget, le minimum affiché dépasse la cagnotte : non effectué
+    DeductionObligatoire,  // au-delà du budget, la cagnotte couvre le minimum : en déduire au moins autant
+    DeductionLibre,        // dans le budget : déduire ce qu'on veut de la cagnotte, ou rien
+};
+// suspendu est le statut du client (1 suspendu ; tout autre vaut actif) ; minimum, l'excès
+// sur le budget tel qu'il s'affiche.
+Caisse deciderCaisse(bool coffrePlein, int suspendu, bool horsBudget, float minimum, float cagnotte);
 
 // Cagnotte après un mouvement de 10 % du montant, calculé en double.
 float crediterCagnotte(float cagnotte, float montant);

@@ -21,10 +21,6 @@ int chargementReduc(ColInt& tRefProm, ColInt& tReduc, int tPhysique, Instantane&
 // Avec la sauvegarde du catalogue : une réduction n'y reste pas sur un article retiré.
 bool sauvegardeReduc(const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc, const Instantane& inst,
                      Sauvegarde& s, const Sauvegarde* catalogue = nullptr);
-// Sous le verrou du quitter, avant la sauvegarde du catalogue : les promotions de la session
-// et le fichier relu.
-void voirPromotions(const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc, const Instantane& inst,
-                    PromotionsVues& p);
 
 // Les paramètres ref à prix sont la mémoire que remplit l'écran de saisie.
 // 0 si l'article est ajouté, -2 si le catalogue est plein.
@@ -41,7 +37,7 @@ void ajouterClient(ColInt& tNumClient, ColFloat& tCagnotte, ColInt& tSus, int& t
 
 void suppressionReduc(ColInt& tRefReduc, ColInt& tReduc, int& tLogReduc, const ColInt& tRef, ColFloat& tPrix,
                       int tLogArticle);
-// Le prix d'avant la promotion ; reduction doit être différent de 100.
+// Le prix d'avant la promotion ; reduction doit être inférieure à 100.
 float retrouvePrix(float prixReduit, int reduction);
 
 // Décalage de César en place sur les octets de mdp ; seules les lettres

@@ -2,16 +2,14 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "app/core_logic/boutique.hpp"
 #include "app/core_logic/client.hpp"
-#include "app/core_logic/responsable.hpp"
 #include "app/interface/interface_resp.hpp"
 #include "app/saisie.hpp"
 #include "app/sortie.hpp"
+#include "app/stockage/depot.hpp"
 
 namespace {
 
@@ -47,6 +45,40 @@ void ajouterAvertissements(std::string& texte, float poidsTotal, float volumeTot
         ajouter<"Dépassement du volume autorisé de %.2f litres.\n">(texte, volumeTotal - volumeCoffre);
     if (budget > 0 && montantTotal > budget)
         ajouter<"Dépassement du budget autorisé de %.2f euros.\n">(texte, montantTotal - budget);
+}
+
+// Les totaux d'un panier, formés en float dans l'ordre de ses lignes, et les avertissements
+// des limites dépassées. Le récapitulatif montre chaque ligne et avertit une fois à la fin ;
+// la caisse avertit après chaque ligne.
+struct Totaux {
+    float poids = 0, volume = 0, montant = 0;
+    std::string attention;
+};
+enum class Pour { Recapitulatif, Caisse };
+Totaux totaliser(const ColInt& tPanier, int tLogPanier, const ColInt& tQuantite, const ColInt& tRef,
+                 const ColFloat& tPoid, const ColFloat& tVol, const ColFloat& tPrixUnitaire, float volumeCoffre,
+                 float chargeMaximale, float budget, Pour pour) {
+    Totaux t;
+    for (int i = 0; i < tLogPanier; ++i) {
+        int article = trouver_index_article(tPanier[i], tRef, CAPACITE);
+        if (article < 0) continue;
+        float quantite = static_cast<float>(tQuantite[i]);
+        float poids = quantite * tPoid[article];
+        float volume = quantite * tVol[article];
+        float montant = quantite * tPrixUnitaire[article];
+        if (pour == Pour::Recapitulatif)
+            ecrire<"%d\t %d\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\n">(tPanier[i], tQuantite[i], tPoid[article],
+                                                                          tVol[article], tPrixUnitaire[article], poids,
+                                                                          volume, montant);
+        t.poids += poids;
+        t.volume += volume;
+        t.montant += montant;
+        if (pour == Pour::Caisse)
+            ajouterAvertissements(t.attention, t.poids, t.volume, t.montant, volumeCoffre, chargeMaximale, budget);
+    }
+    if (pour == Pour::Recapitulatif)
+        ajouterAvertissements(t.attention, t.poids, t.volume, t.montant, volumeCoffre, chargeMaximale, budget);
+    return t;
 }
 
 // Seules les cagnottes sont sauvées ; un échec est dit avant l'au revoir.
@@ -267,29 +299,15 @@ void affiche_recap_panier(const ColInt& tPanier, int tLogPanier, const ColInt& t
                           float volumeCoffre, float chargeMaximale, float budget) {
     ecrire<"Récap :\n">();
     ecrire<"Réf   Qté   Poids   Vol     PrixU   PoidsTot   VolTot   PrixTot\n">();
-    float poidsTotal = 0, volumeTotal = 0, montantTotal = 0;
-    for (int i = 0; i < tLogPanier; ++i) {
-        int article = trouver_index_article(tPanier[i], tRef, CAPACITE);
-        if (article < 0) continue;
-        float quantite = static_cast<float>(tQuantite[i]);
-        float poids = quantite * tPoid[article];
-        float volume = quantite * tVol[article];
-        float montant = quantite * tPrixUnitaire[article];
-        ecrire<"%d\t %d\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\n">(
-            tPanier[i], tQuantite[i], tPoid[article], tVol[article], tPrixUnitaire[article], poids, volume, montant);
-        poidsTotal += poids;
-        volumeTotal += volume;
-        montantTotal += montant;
-    }
-    std::string attention;
-    ajouterAvertissements(attention, poidsTotal, volumeTotal, montantTotal, volumeCoffre, chargeMaximale, budget);
-    ecrire<"Prix total à payer: %.2f euros\n">(montantTotal);
+    Totaux t = totaliser(tPanier, tLogPanier, tQuantite, tRef, tPoid, tVol, tPrixUnitaire, volumeCoffre, chargeMaximale,
+                         budget, Pour::Recapitulatif);
+    ecrire<"Prix total à payer: %.2f euros\n">(t.montant);
     ecrire<"Cagnotte totale : %.2f euros\n">(cagnotteDe(numClient, tNumClient, tCagnotte, tLogClient));
-    ecrire<"Volume utilise : %.2f litres\n">(volumeTotal);
-    ecrire<"Charge Actuelle: %.2f kg\n">(poidsTotal);
-    if (!attention.empty()) {
+    ecrire<"Volume utilise : %.2f litres\n">(t.volume);
+    ecrire<"Charge Actuelle: %.2f kg\n">(t.poids);
+    if (!t.attention.empty()) {
         ecrire<"Attention : \n">();
-        ecrire<"%s">(std::string_view(attention));
+        ecrire<"%s">(std::string_view(t.attention));
     }
 }
 
@@ -297,68 +315,61 @@ void payer(const ColInt& tPanier, int tLogPanier, const ColInt& tRef, const ColF
            const ColFloat& tPrixUnitaire, const ColInt& tQuantite, ColFloat& tCagnotte, int numClient,
            const ColInt& tNumClient, int tLogClient, float budget, const ColInt& tSus, float volumeCoffre,
            float chargeMaximale) {
-    float poidsTotal = 0, volumeTotal = 0, montantTotal = 0;
-    std::string attention;
-    for (int i = 0; i < tLogPanier; ++i) {
-        int article = trouver_index_article(tPanier[i], tRef, CAPACITE);
-        if (article < 0) continue;
-        float quantite = static_cast<float>(tQuantite[i]);
-        poidsTotal += quantite * tPoid[article];
-        volumeTotal += quantite * tVol[article];
-        montantTotal += quantite * tPrixUnitaire[article];
-        ajouterAvertissements(attention, poidsTotal, volumeTotal, montantTotal, volumeCoffre, chargeMaximale, budget);
-    }
+    Totaux t = totaliser(tPanier, tLogPanier, tQuantite, tRef, tPoid, tVol, tPrixUnitaire, volumeCoffre, chargeMaximale,
+                         budget, Pour::Caisse);
     int clientIndex = trouver_index_client(numClient, tNumClient, tLogClient);
     if (clientIndex < 0) return;  // impossible en session : le client a été identifié
-    bool horsBudget = budget > 0 && montantTotal > budget;
+    bool horsBudget = budget > 0 && t.montant > budget;
+    // L'excès tel qu'il s'affiche : le minimum montré est celui qui suffit.
+    float exces = horsBudget ? t.montant - budget : 0;
+    float minimum = montantAffiche(exces);
 
-    ecrire<"Prix total à payer: %.2f euros\n">(montantTotal);
+    ecrire<"Prix total à payer: %.2f euros\n">(t.montant);
     if (budget > 0) ecrire<"Budget : %.2f euros\n">(budget);
-    ecrire<"Volume utilise : %.2f litres\n">(volumeTotal);
-    ecrire<"Charge Actuelle: %.2f kg\n">(poidsTotal);
+    ecrire<"Volume utilise : %.2f litres\n">(t.volume);
+    ecrire<"Charge Actuelle: %.2f kg\n">(t.poids);
 
-    if (poidsTotal > chargeMaximale || volumeTotal > volumeCoffre) {
-        ecrire<"Attention : %s">(std::string_view(attention));
-        ecrire<
-            "Vous ne pourrez pas payer. De plus vous ne pourrez pas utiliser votre cagnotte car votre coffre est "
-            "plein.\n">();
-        ecrire<"Voulez vous revenir en arrière pour modifier votre panier ? (1 pour Oui, 0 pour Non) : ">();
-        if (lireOuiNon() == 0) ecrire<"Payement non effectué.\n">();
-        return;
-    }
-    if (tSus[clientIndex] == 1) {
-        if (horsBudget) {
-            ecrire<"Attention : %s">(std::string_view(attention));
+    Caisse issue = deciderCaisse(t.poids > chargeMaximale || t.volume > volumeCoffre, tSus[clientIndex], horsBudget,
+                                 minimum, tCagnotte[clientIndex]);
+    if (tSus[clientIndex] == 0 && issue != Caisse::CoffrePlein)
+        ecrire<"Cagnotte totale : %.2f euros\n">(tCagnotte[clientIndex]);
+    const std::string_view attention = t.attention;
+    switch (issue) {
+        case Caisse::CoffrePlein:
+            ecrire<"Attention : %s">(attention);
+            ecrire<
+                "Vous ne pourrez pas payer. De plus vous ne pourrez pas utiliser votre cagnotte car votre coffre est "
+                "plein.\n">();
+            ecrire<"Voulez vous revenir en arrière pour modifier votre panier ? (1 pour Oui, 0 pour Non) : ">();
+            if (lireOuiNon() == 0) ecrire<"Payement non effectué.\n">();
+            return;
+        case Caisse::SuspenduHorsBudget:
+            ecrire<"Attention : %s">(attention);
             ecrire<
                 "Vous ne pourrez pas payer. De plus vous ne pourrez pas utiliser votre cagnotte car votre carte est "
                 "suspendu.\n">();
             ecrire<"Payement non effectué.\n">();
-        } else {
+            return;
+        case Caisse::SuspenduDansBudget:
             ecrire<"Vous ne pourrez pas utiliser votre cagnotte car votre carte est suspendu.\n">();
             ecrire<"Payement effectué.\n">();
-        }
-        return;
+            return;
+        case Caisse::DeductionLibre:
+            ecrire<"Voulez-vous déduire de votre cagnotte avant de quitter ? (1 pour Oui, 0 pour Non) : ">();
+            if (lireOuiNon() == 1)
+                deduire_cagnotte(numClient, lireMontantDeduction(), tNumClient, tCagnotte, tLogClient);
+            ecrire<"Payement effectué.\n">();
+            return;
+        case Caisse::CagnotteInsuffisante:
+            ecrire<"Attention : %s">(attention);
+            ecrire<
+                "Vous ne pourrez pas payer. De plus vous n'avez pas assez dans votre cagnotte pour la déduire et "
+                "payer\n">();
+            ecrire<"Payement non effectué.\n">();
+            return;
+        case Caisse::DeductionObligatoire: break;
     }
-    if (tSus[clientIndex] == 0) ecrire<"Cagnotte totale : %.2f euros\n">(tCagnotte[clientIndex]);
-
-    if (!horsBudget) {
-        ecrire<"Voulez-vous déduire de votre cagnotte avant de quitter ? (1 pour Oui, 0 pour Non) : ">();
-        if (lireOuiNon() == 1) deduire_cagnotte(numClient, lireMontantDeduction(), tNumClient, tCagnotte, tLogClient);
-        ecrire<"Payement effectué.\n">();
-        return;
-    }
-    // L'excès tel qu'il s'affiche : le minimum montré est celui qui suffit.
-    float exces = montantTotal - budget;
-    float minimum = montantAffiche(exces);
-    if (minimum > tCagnotte[clientIndex]) {
-        ecrire<"Attention : %s">(std::string_view(attention));
-        ecrire<
-            "Vous ne pourrez pas payer. De plus vous n'avez pas assez dans votre cagnotte pour la déduire et "
-            "payer\n">();
-        ecrire<"Payement non effectué.\n">();
-        return;
-    }
-    ecrire<"Attention : %s">(std::string_view(attention));
+    ecrire<"Attention : %s">(attention);
     ecrire<"Vous ne pourrez pas payer, mais vous avez suffisamment dans votre cagnotte pour déduire le prix.\n">();
     ecrire<"Voulez-vous déduire de votre cagnotte avant de quitter ? (1 pour Oui, 0 pour Non) : ">();
     if (lireOuiNon() == 0) {

@@ -3,15 +3,15 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/core_logic/boutique.hpp"
 #include "app/core_logic/responsable.hpp"
 #include "app/saisie.hpp"
 #include "app/sortie.hpp"
+#include "app/stockage/depot.hpp"
 
 namespace {
 
 // Réponse 1 (oui) ou 0 (non), redemandée sans limite.
-int lireOuiNonClient() {
+int lireOuiNonResponsable() {
     int choix;
     while (!lireInt(choix) || choix < 0 || choix > 1) {
         erreur<rouge("ERREUR : Veuillez entrer un choix valide ! : ")>();
@@ -203,17 +203,12 @@ void suppressionClient(ColInt& tNumClient, ColFloat& tCagnotte, ColInt& tSus, in
     int numC = 0;
     int rang = lireClientExistant(tNumClient, tLogique, numC, true);
     ecrire<"Êtes-vous sur de vouloir supprimer ce client ? ( Oui = 1 / Non = 0 ) : ">();
-    if (lireOuiNonClient() == 0) {
+    if (lireOuiNonResponsable() == 0) {
         ecrire<"\t Le client %d n'a pas été supprimé.\n">(numC);
         return;
     }
-    for (int i = rang; i < tLogique - 1; ++i) {
-        tNumClient[i] = tNumClient[i + 1];
-        tCagnotte[i] = tCagnotte[i + 1];
-        tSus[i] = tSus[i + 1];
-    }
+    retirerLigne(rang, tLogique, tNumClient, tCagnotte, tSus);
     ecrire<vert("Le client %d a été supprimé avec succès.") + "\n">(numC);
-    --tLogique;
 }
 
 void affichModifClient(const ColInt& tNumClient, ColInt& tSus, int tLogique) {
@@ -226,7 +221,7 @@ void affichModifClient(const ColInt& tNumClient, ColInt& tSus, int tLogique) {
     int rang = lireClientExistant(tNumClient, tLogique, numC, false);
     if (tSus[rang] == 0) {
         ecrire<"La cagnotte du client n'est pas suspendu, voulez-vous le suspendre ? ( Oui = 1 / Non = 0 ) : ">();
-        if (lireOuiNonClient() == 1) {
+        if (lireOuiNonResponsable() == 1) {
             tSus[rang] = 1;
             ecrire<"La cagnotte est maintenant suspendu\n">();
             return;
@@ -234,7 +229,7 @@ void affichModifClient(const ColInt& tNumClient, ColInt& tSus, int tLogique) {
     } else {
         ecrire<"La cagnotte du client %d est suspendue, voulez-vous l'activer à nouveau ? ( Oui = 1 / Non = 0 ) : ">(
             tNumClient[rang]);
-        if (lireOuiNonClient() == 1) {
+        if (lireOuiNonResponsable() == 1) {
             tSus[rang] = 0;
             ecrire<"La cagnotte n'est plus suspendu\n">();
             return;

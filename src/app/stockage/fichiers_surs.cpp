@@ -147,20 +147,20 @@ int nommer(char (&dest)[TAILLE_CHEMIN], const char* chemin, const char* suffixe)
     return 0;
 }
 
-int creerTemporaire(Temporaire& t, const char* cible, mode_t droits, bool imposerDroits, const Proprietaire& p) {
+int creerTemporaire(Temporaire& t, const char* cible, mode_t mode, Droits droits, const Proprietaire& p) {
     if (int e = nommer(t.chemin, cible, ".tmp")) return e;
-    droits &= 0777;  // ni set-user-ID, ni set-group-ID, ni sticky : seulement lire, écrire, exécuter
+    mode &= 0777;  // ni set-user-ID, ni set-group-ID, ni sticky : seulement lire, écrire, exécuter
     const int drapeaux = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    t.fd = ::open(t.chemin, drapeaux, droits);
+    t.fd = ::open(t.chemin, drapeaux, mode);
     if (t.fd < 0 && errno == EEXIST) {
         if (::unlink(t.chemin) != 0) return derniereErreur();
-        t.fd = ::open(t.chemin, drapeaux, droits);
+        t.fd = ::open(t.chemin, drapeaux, mode);
     }
     if (t.fd < 0) return derniereErreur();
     // Ce qui est mis en place appartient à qui l'avait : un lancement de root ne prend pas
     // la boutique à son compte. Un compte ordinaire ne peut donner que le groupe, s'il l'a.
     if (::fchown(t.fd, p.uid, p.gid) != 0) static_cast<void>(::fchown(t.fd, static_cast<uid_t>(-1), p.gid));
-    if (imposerDroits && ::fchmod(t.fd, droits) != 0) {
+    if (droits == Droits::Exacts && ::fchmod(t.fd, mode) != 0) {
         int e = derniereErreur();
         abandonnerTemporaire(t);
         return e;
@@ -196,7 +196,7 @@ void abandonnerTemporaire(Temporaire& t) {
 
 int copierVers(const SourceFichier& source, const char* copie) {
     Temporaire t;
-    if (int e = creerTemporaire(t, copie, source.droits, true, source.proprietaire)) return e;
+    if (int e = creerTemporaire(t, copie, source.droits, Droits::Exacts, source.proprietaire)) return e;
     const std::uint64_t taille = source.limite;
     char morceau[1 << 13];
     int e = 0;
@@ -244,10 +244,17 @@ int estFichierSeul(const char* chemin, bool& seul) {
     return 0;
 }
 
-int proprietaireDe(const char* chemin, bool ordinaire, Proprietaire& p) {
+int proprietaireDe(const char* chemin, Proprietaire& p) {
     struct stat st {};
     if (::lstat(chemin, &st) != 0) return derniereErreur();
-    if (ordinaire && !S_ISREG(st.st_mode)) return EINVAL;
+    p = {st.st_uid, st.st_gid};
+    return 0;
+}
+
+int proprietaireDuFichier(const char* chemin, Proprietaire& p) {
+    struct stat st {};
+    if (::lstat(chemin, &st) != 0) return derniereErreur();
+    if (!S_ISREG(st.st_mode)) return EINVAL;
     p = {st.st_uid, st.st_gid};
     return 0;
 }

@@ -1,7 +1,10 @@
 #pragma once
-// Les primitives des fichiers sûrs : tous les appels système du stockage, et eux
-// seuls. Chacune rend 0 ou un numéro d'erreur (errno), et n'écrit aucun message ;
-// ce qu'il faut en dire, et quand, est l'affaire de la politique.
+// Les primitives des fichiers sûrs : tous les appels système du stockage, et eux seuls ;
+// aucune n'écrit de message. Elles rendent 0 ou un numéro d'erreur (errno), sauf
+// SourceFichier::remplir (vrai tant qu'il y a à lire, l'erreur dans errnum) et les deux
+// fonctions sans résultat qui ferment ou abandonnent. Un fichier lu l'est avec son
+// empreinte, sans sa marque d'ordre UTF-8 de tête, et coupé au dernier blanc de son
+// premier Mio s'il est plus grand.
 
 #include <sys/types.h>
 
@@ -54,13 +57,14 @@ struct Temporaire {
     char chemin[TAILLE_CHEMIN] = {};
     int fd = -1;
 };
+// Les droits d'un fichier créé : ceux donnés moins le umask, ou ceux donnés exactement.
+enum class Droits { MoinsLeUmask, Exacts };
 // Crée cible.tmp avec O_CREAT|O_EXCL|O_NOFOLLOW, jamais à travers ce qui occupe ce nom :
 // un reste (lien, tube, fichier d'un lancement tué) n'est supprimé que sur EEXIST, et la
 // création tentée une fois de plus. Il reçoit le propriétaire et le groupe donnés (le
 // groupe seul si le compte ne peut pas donner le fichier ; rien si ni l'un ni l'autre),
-// puis, avec imposerDroits, ses droits par fchmod ; des droits, seuls comptent lire, écrire
-// et exécuter (mode & 0777).
-int creerTemporaire(Temporaire& t, const char* cible, mode_t droits, bool imposerDroits, const Proprietaire& p);
+// puis ses droits ; de ceux-ci, seuls comptent lire, écrire et exécuter (mode & 0777).
+int creerTemporaire(Temporaire& t, const char* cible, mode_t mode, Droits droits, const Proprietaire& p);
 int ecrireTemporaire(Temporaire& t, const char* octets, std::size_t n);
 // fsync puis fermeture : le contenu est sur le disque.
 int finirTemporaire(Temporaire& t);
@@ -79,9 +83,10 @@ int memeContenu(const char* nom, const SourceFichier& source, bool& egal);
 // seul reçoit vrai si le chemin (sans suivre de lien) est un fichier ordinaire qui n'a pas
 // d'autre lien ; 0, ou l'erreur de lstat (ENOENT s'il n'existe pas).
 int estFichierSeul(const char* chemin, bool& seul);
-// Le propriétaire du chemin tel que lstat le voit ; avec ordinaire, EINVAL s'il n'est pas
-// un fichier ordinaire.
-int proprietaireDe(const char* chemin, bool ordinaire, Proprietaire& p);
+// Le propriétaire du chemin tel que lstat le voit (un lien n'est pas suivi).
+int proprietaireDe(const char* chemin, Proprietaire& p);
+// Le même, d'un fichier ordinaire seulement : EINVAL pour tout autre chose, un lien compris.
+int proprietaireDuFichier(const char* chemin, Proprietaire& p);
 // 0 si le chemin mène à quelque chose (stat, qui suit les liens), ou l'erreur de stat.
 int existe(const char* chemin);
 // 0 si le nom est libre (ENOENT), EEXIST sinon, ou l'erreur de lstat.

@@ -17,8 +17,8 @@ bool ajouterLigne(Lignes& dest, const Lignes& source, int i, int champs) {
     return true;
 }
 
-// La cagnotte relue reçoit la variation de ce lancement, calculée en double.
-std::uint32_t cagnotteFusionnee(std::uint32_t maintenant, std::uint32_t chargee, std::uint32_t mienne) {
+// La valeur relue reçoit la variation de ce lancement, calculée en double.
+std::uint32_t variationAjoutee(std::uint32_t maintenant, std::uint32_t chargee, std::uint32_t mienne) {
     double somme = static_cast<double>(reelDe(maintenant)) +
                    (static_cast<double>(reelDe(mienne)) - static_cast<double>(reelDe(chargee)));
     return bitsDe(static_cast<float>(somme));
@@ -32,7 +32,7 @@ int rangDe(const Lignes& l, std::uint32_t cle) {
     return -1;
 }
 
-bool fusionner(const Lignes& chargees, const Lignes& miennes, const Lignes& maintenant, int champs, int cagnotte,
+bool fusionner(const Lignes& chargees, const Lignes& miennes, const Lignes& maintenant, int champs, int additionne,
                Lignes& resultat) {
     if (!clesUniques(chargees) || !clesUniques(miennes) || !clesUniques(maintenant)) return false;
     resultat.n = 0;
@@ -47,7 +47,7 @@ bool fusionner(const Lignes& chargees, const Lignes& miennes, const Lignes& main
         for (int j = 1; j < champs; ++j) {
             std::uint32_t a = chargees.champ[j][avant], m = miennes.champ[j][mienne];
             if (a == m) continue;
-            resultat.champ[j][r] = j == cagnotte ? cagnotteFusionnee(maintenant.champ[j][i], a, m) : m;
+            resultat.champ[j][r] = j == additionne ? variationAjoutee(maintenant.champ[j][i], a, m) : m;
         }
     }
     for (int i = 0; i < miennes.n; ++i)

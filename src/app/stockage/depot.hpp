@@ -1,0 +1,96 @@
+#pragma once
+// La porte du stockage : tout ce que la logique et les écrans savent des fichiers de donnee/.
+// Chaque console charge puis sauve ses tables d'un seul appel, sous le verrou de donnee/ ; le
+// mot de passe se lit et se remplace ici. Rien d'autre du stockage n'est visible au-dessus.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "app/table.hpp"
+
+enum class EtatFichier : unsigned char;
+struct Sauvegarde;      // la sauvegarde d'une table en deux temps, au stockage seul
+struct PromotionsVues;  // les promotions relues au quitter, pour la fusion du catalogue
+
+// Le fichier d'une table tel que son chargement l'a trouvé, que sa sauvegarde compare à ce
+// qu'elle relit. La boucle de la console le déclare et le garde ; ses champs sont au
+// stockage seul.
+class Instantane {
+    friend struct VueInstantane;
+    EtatFichier etat{};  // absent
+    std::uint64_t empreinte = 0, taille = 0;
+    Lignes lignes;
+};
+
+// Ce que le stockage voit d'une table d'une boucle : ses colonnes, son compte et l'instantané
+// de son fichier, que la boucle déclare et garde.
+struct Catalogue {
+    ColInt& tRef;
+    ColFloat& tPoids;
+    ColFloat& tVol;
+    ColFloat& tPrix;
+    int& tLogArticle;
+    Instantane& inst;
+};
+struct Clients {
+    ColInt& tNumClient;
+    ColFloat& tCagnotte;
+    ColInt& tSus;
+    int& tLogClient;
+    Instantane& inst;
+};
+struct Promotions {
+    ColInt& tRefReduc;
+    ColInt& tReduc;
+    int& tLogReduc;
+    Instantane& inst;
+};
+
+struct TablesResp {
+    Catalogue catalogue;
+    Clients clients;
+    Promotions promotions;
+};
+struct TablesClient {
+    Catalogue catalogue;
+    Clients clients;
+};
+
+// Ce que le quitter du responsable a remplacé.
+struct SauvegardesResp {
+    bool articles = false, clients = false, reductions = false;
+};
+
+// Lancé hors de la boutique (pas de donnee/ dans le répertoire de travail) : le dire.
+void avertirSiHorsBoutique();
+// Les chargements de la console, dans leur ordre ; un fichier qui ne s'ouvre pas donne une
+// table vide : jamais de compte négatif.
+void chargerTablesResp(const TablesResp& t);
+void chargerTablesClient(const TablesClient& t);
+// Les trois tables écrites et sur le disque avant d'être mises en place ensemble.
+SauvegardesResp sauverTablesResp(const TablesResp& t);
+// Seule la table des clients (les cagnottes) ; vrai si elle est remplacée.
+bool sauverTablesClient(const TablesClient& t);
+
+// Chaque table seule : charger (au plus tPhysique lignes ; le nombre de lignes, ou -1 si le
+// fichier ne s'ouvre pas) et préparer sa sauvegarde (vérifier, relire, fusionner ou copier,
+// écrire le temporaire), que validerSauvegarde met en place.
+int chargerCatalogue(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int tPhysique, Instantane& inst);
+bool preparerCatalogue(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
+                       int tLogArticle, const Instantane& inst, Sauvegarde& s, const PromotionsVues* promotions);
+int chargerClients(ColInt& tNumClient, ColFloat& tCagnotte, ColInt& tSus, int tPhysique, Instantane& inst);
+bool preparerClients(const ColInt& tNumClient, const ColFloat& tCagnotte, const ColInt& tSus, int tLogClient,
+                     const Instantane& inst, Sauvegarde& s);
+int chargerPromotions(ColInt& tRefReduc, ColInt& tReduc, int tPhysique, Instantane& inst);
+// Avec la sauvegarde du catalogue : une réduction n'y reste pas sur un article retiré.
+bool preparerPromotions(const ColInt& tRefReduc, const ColInt& tReduc, int tLogReduc, const Instantane& inst,
+                        Sauvegarde& s, const Sauvegarde* catalogue);
+// Met en place une sauvegarde préparée, seule ; vrai si sa table est remplacée.
+bool validerSauvegarde(Sauvegarde& s);
+
+// Le mot de passe enregistré : le mot décalé (au plus 'capacite' octets) et son décalage ;
+// faux si le fichier ne s'ouvre pas ou ne tient pas un tel mot suivi d'un entier.
+bool lireMotDePasseEnregistre(char* mot, std::size_t capacite, std::size_t& longueur, int& decalage);
+// Remplace le fichier du mot de passe par ces octets, droits 0600, sous le verrou ; 0, ou le
+// numéro de l'erreur (l'ancien fichier reste alors tel quel).
+int remplacerMotDePasse(const char* octets, std::size_t n);

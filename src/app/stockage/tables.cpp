@@ -1,0 +1,292 @@
+#include "app/stockage/tables.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/nombres.hpp"
+#include "app/stockage/fusion.hpp"
+#include "app/stockage/mise_en_place.hpp"
+
+namespace {
+
+// Une table de plus d'un Mio n'est pas de la boutique (100 lignes en font moins de 17 Ko) :
+// elle n'est lue qu'en partie et jamais copiée.
+constexpr std::uint64_t TAILLE_MAX = 1 << 20;
+
+using V = VueInstantane;
+
+void rapportChargement(const FormatTable& f, int errnum) {
+    if (f.echecChargement)
+        retenir<"%s">(PRISE, std::string_view(f.echecChargement));
+    else
+        retenir<"fopen: %s\n">(PRISE, texteErreur(errnum));
+}
+
+// Le rapport d'échec d'une sauvegarde, avec le texte système s'il en a un.
+void rapportEchec(const FormatTable& f, int errnum) {
+    if (f.echecSauvegarde)
+        retenir<"%s">(f.partie, std::string_view(f.echecSauvegarde));
+    else
+        retenir<"fopen: %s\n">(f.partie, texteErreur(errnum));
+}
+
+// Lit les groupes de champs jusqu'au premier incomplet ou à la capacité.
+void lireLignes(SourceFichier& s, const FormatTable& f, int capacite, Lignes& l, bool& complet, bool& plein) {
+    l.n = 0;
+    complet = plein = false;
+    for (;;) {
+        if (sauterBlancs(s) != Lu::Ok) {
+            complet = true;
+            return;
+        }
+        if (!f.pleinApresLecture && l.n == capacite) return;
+        std::uint32_t champs[CHAMPS_MAX] = {};
+        for (int j = 0; j < f.champs; ++j) {
+            bool lu;
+            if (f.reels & (1u << j)) {
+                float v = 0;
+                lu = lireReel(s, v, true) == Lu::Ok;
+                champs[j] = bitsDe(v);
+            } else {
+                int v = 0;
+                lu = lireEntier(s, v) == Lu::Ok;
+                champs[j] = bitsDe(v);
+            }
+            if (!lu) return;
+        }
+        if (l.n == capacite) {
+            plein = true;
+            return;
+        }
+        for (int j = 0; j < f.champs; ++j) l.champ[j][l.n] = champs[j];
+        ++l.n;
+    }
+}
+
+// Le nom de la k-ième copie de secours : X.bak, puis X.bak.1 ... X.bak.9.
+int nomCopie(char (&nom)[TAILLE_CHEMIN], const char* chemin, int k) {
+    char suffixe[] = ".bak.0";
+    suffixe[5] = static_cast<char>('0' + k);
+    if (k == 0) suffixe[4] = '\0';
+    return nommer(nom, chemin, suffixe);
+}
+
+// Garde les octets de 'source' dans la première copie libre, ou qui les tient déjà, de
+// X.bak, X.bak.1 ... X.bak.9 ; son nom dans 'nom'. Elle est écrite à neuf dans tous les
+// cas, pour prendre les droits et le propriétaire de sa source ; une copie qui tient
+// d'autres octets, ou un lien posé à son nom, est laissée telle quelle.
+bool garderCopie(const char* chemin, const SourceFichier& source, char (&nom)[TAILLE_CHEMIN]) {
+    for (int k = 0; k <= 9; ++k) {
+        if (nomCopie(nom, chemin, k) != 0) return false;
+        bool egal = false;
+        if (estLibre(nom) != 0 && !(memeContenu(nom, source, egal) == 0 && egal)) continue;
+        if (copierVers(source, nom) != 0) return false;
+        synchroniserDonnee();
+        return true;
+    }
+    return false;
+}
+
+// La version qu'un autre lancement a écrite, gardée dans une copie avant d'être remplacée.
+bool conserverVersion(const FormatTable& f, const SourceFichier& source) {
+    char nom[TAILLE_CHEMIN];
+    if (!source.coupe && garderCopie(f.chemin, source, nom)) {
+        retenir<"Attention : le fichier %s a été modifié par un autre lancement, sa version est conservée dans %s\n">(
+            f.partie, std::string_view(f.chemin), std::string_view(nom));
+        return true;
+    }
+    retenir<
+        "Attention : le fichier %s a été modifié par un autre lancement et n'a pas pu être copié, il n'est "
+        "pas remplacé.\n">(f.partie, std::string_view(f.chemin));
+    return false;
+}
+
+// Le fichier relu sous le verrou au moment de sauver.
+struct Relecture {
+    SourceFichier source;
+    bool present = false;
+    bool change = false;   // pas celui du chargement
+    bool complet = false;  // lu en entier (s'il a changé)
+    Lignes maintenant;     // ses lignes (s'il a changé)
+    ~Relecture() { fermerDonnee(source); }
+};
+
+// Relu en entier pour l'empreinte ; ses lignes ne sont lues de nouveau que s'il a changé.
+// Devenu plus grand que la taille maximale, il n'est pas lu : il a changé, et ne se fusionne pas.
+int relire(const FormatTable& f, const Instantane& inst, Relecture& r) {
+    int e = ouvrirDonnee(r.source, f.chemin, TAILLE_MAX);
+    if (e == ENOENT) return 0;
+    if (e != 0) return e;
+    r.present = true;
+    if (r.source.coupe) {
+        r.change = true;
+        return 0;
+    }
+    if ((e = lireReste(r.source)) != 0) return e;
+    r.change = V::etat(inst) == EtatFichier::Absent || r.source.empreinte != V::empreinte(inst) ||
+               r.source.lus != V::taille(inst);
+    if (!r.change) return 0;
+    if ((e = rembobiner(r.source)) != 0) return e;
+    bool plein = false;
+    lireLignes(r.source, f, CAPACITE, r.maintenant, r.complet, plein);
+    return r.source.errnum;
+}
+
+// Ce que le fichier relu fait de la table à écrire : fusion, ou copie de sa version.
+bool deciderContenu(Sauvegarde& s, const Lignes& miennes, const Instantane& inst, const Relecture& r,
+                    const PromotionsVues* promotions) {
+    s.ecrites = miennes;
+    if (!r.change) return true;
+    static const Lignes vide;
+    const FormatTable& f = *s.format;
+    const Lignes& chargees = V::etat(inst) == EtatFichier::Absent ? vide : V::lignes(inst);
+    if (V::etat(inst) != EtatFichier::Partiel && r.complet &&
+        fusionner(chargees, miennes, r.maintenant, f.champs, f.additionne, s.ecrites)) {
+        s.fusion = true;
+        if (promotions && promotions->lues)
+            appliquerPromotionsCroisees(
+                s.ecrites, chargees, miennes, r.maintenant, CHAMP_PRIX,
+                {*promotions->chargees, promotions->miennes, promotions->relues, CHAMP_POURCENTAGE});
+        return true;
+    }
+    s.ecrites = miennes;
+    return conserverVersion(f, r.source);
+}
+
+// Une réduction ne reste pas sur un article qu'une fusion a fait sortir du catalogue.
+void ecarterSansArticle(Sauvegarde& s, const Sauvegarde* catalogue) {
+    if (!catalogue || !catalogue->prete || !(catalogue->fusion || s.fusion)) return;
+    std::array<std::uint32_t, CAPACITE> retirees{};
+    int n = retirerSansArticle(s.ecrites, s.format->champs, catalogue->ecrites, retirees);
+    for (int i = 0; i < n; ++i)
+        retenir<"Attention : la réduction de l'article %d est retirée, l'article n'est plus au catalogue.\n">(
+            s.format->partie, entierDe(retirees[static_cast<std::size_t>(i)]));
+}
+
+// Écrit les lignes dans le temporaire et les met sur le disque.
+int ecrireTemporaireDe(Sauvegarde& s, mode_t mode, Droits droits) {
+    std::string octets;
+    s.format->ecrireLignes(octets, s.ecrites);
+    return preparerTemporaire(s.temporaire, s.format->chemin, octets.data(), octets.size(), mode, droits);
+}
+
+}  // namespace
+
+int chargerTable(const FormatTable& f, int tPhysique, Instantane& inst) {
+    Lignes& lignes = V::lignes(inst);
+    lignes.n = 0;
+    V::empreinte(inst) = V::taille(inst) = 0;
+    SourceFichier s;
+    if (int e = ouvrirDonnee(s, f.chemin, TAILLE_MAX)) {
+        V::etat(inst) = e == ENOENT ? EtatFichier::Absent : EtatFichier::Illisible;
+        rapportChargement(f, e);
+        return -1;
+    }
+    bool complet = false, plein = false;
+    lireLignes(s, f, borneLignes(tPhysique), lignes, complet, plein);
+    if (plein) retenir<"Tableau plein">(PRISE);
+    // L'empreinte porte sur tout le fichier, même ce qu'une lecture en partie n'a pas lu.
+    if (int e = lireReste(s)) {
+        fermerDonnee(s);
+        V::etat(inst) = EtatFichier::Illisible;
+        lignes.n = 0;
+        rapportChargement(f, e);
+        return -1;
+    }
+    V::empreinte(inst) = s.empreinte;
+    V::taille(inst) = s.lus;
+    V::etat(inst) = EtatFichier::Complet;
+    if (!complet || s.coupe) {
+        // Lu en partie : le fichier entier est gardé, pour que la sauvegarde ne perde rien ;
+        // un fichier trop grand ne l'est jamais.
+        char secours[TAILLE_CHEMIN];
+        if (!s.coupe && garderCopie(f.chemin, s, secours)) {
+            retenir<"%sAttention : le fichier %s n'a pas été lu en entier, copie conservée dans %s\n">(
+                PRISE, std::string_view(plein ? "\n" : ""), std::string_view(f.chemin), std::string_view(secours));
+            V::etat(inst) = EtatFichier::Partiel;
+        } else {
+            retenir<
+                "%sAttention : le fichier %s n'a pas été lu en entier et n'a pas pu être copié, il ne sera pas "
+                "remplacé.\n">(PRISE, std::string_view(plein ? "\n" : ""), std::string_view(f.chemin));
+            V::etat(inst) = EtatFichier::NonCopie;
+        }
+    }
+    fermerDonnee(s);
+    return lignes.n;
+}
+
+void relirePromotions(const Instantane& inst, PromotionsVues& p) {
+    p.lues = false;
+    if (V::etat(inst) != EtatFichier::Complet && V::etat(inst) != EtatFichier::Absent) return;
+    Relecture r;
+    if (relire(PROMOTIONS, inst, r) != 0 || (r.change && !r.complet)) return;
+    if (!r.present)
+        p.relues.n = 0;
+    else
+        p.relues = r.change ? r.maintenant : V::lignes(inst);
+    p.chargees = &V::lignes(inst);
+    p.lues = true;
+}
+
+bool preparerSauvegarde(Sauvegarde& s, const FormatTable& f, const Lignes& miennes, const Instantane& inst,
+                        const Sauvegarde* catalogue, const PromotionsVues* promotions) {
+    s.format = &f;
+    s.prete = s.fusion = false;
+    // Dans cet ordre : ce qui n'a pas pu être lu, le droit d'écrire, la relecture,
+    // la fusion ou la copie, puis le temporaire, son écriture et son fsync.
+    if (V::etat(inst) == EtatFichier::Illisible || V::etat(inst) == EtatFichier::NonCopie) {
+        retenir<rouge("ERREUR : Le fichier %s n'a pas pu être lu, il n'est pas remplacé.") + "\n">(
+            f.partie, std::string_view(f.chemin));
+        return false;
+    }
+    // Un fichier en lecture seule le reste.
+    int e = peutEcrire(f.chemin);
+    if (e != 0 && e != ENOENT) {
+        rapportEchec(f, e);
+        return false;
+    }
+    Relecture r;
+    if ((e = relire(f, inst, r)) != 0) {
+        rapportEchec(f, e);
+        return false;
+    }
+    if (!deciderContenu(s, miennes, inst, r, promotions)) return false;
+    ecarterSansArticle(s, catalogue);
+    if (r.present)
+        e = ecrireTemporaireDe(s, r.source.droits, Droits::Exacts);
+    else
+        e = ecrireTemporaireDe(s, 0666, Droits::MoinsLeUmask);
+    if (e != 0) {
+        rapportEchec(f, e);
+        return false;
+    }
+    s.prete = true;
+    return true;
+}
+
+void validerSauvegardes(Sauvegarde* const* s, int n, bool* faites) {
+    constexpr int MAX = PARTIES_DE_TABLES;
+    Pret prets[MAX] = {};
+    int erreurs[MAX] = {}, rang[MAX];
+    int k = 0;
+    for (int i = 0; i < n && i < MAX; ++i) {
+        rang[i] = s[i]->prete ? k : -1;
+        if (s[i]->prete) prets[k++] = {s[i]->format->chemin, &s[i]->temporaire};
+    }
+    mettreEnPlace(prets, k, erreurs);
+    for (int i = 0; i < n; ++i) {
+        faites[i] = false;
+        if (i >= MAX || rang[i] < 0) continue;
+        const FormatTable& f = *s[i]->format;
+        s[i]->prete = false;
+        if (int e = erreurs[rang[i]]) {
+            rapportEchec(f, e);
+            continue;
+        }
+        faites[i] = true;
+        if (s[i]->fusion)
+            retenir<
+                "Attention : le fichier %s a été modifié par un autre lancement, ses changements et ceux de cette "
+                "session ont été fusionnés.\n">(f.partie, std::string_view(f.chemin));
+    }
+}

@@ -1,0 +1,204 @@
+#pragma once
+// Ce qu'une table devient : les trois tables décrites une fois (chemin, ligne écrite, rapports),
+// leur chargement avec l'empreinte du fichier et sa copie de secours, et la sauvegarde en
+// deux temps : vérifier, relire, fusionner ou copier, écrire le temporaire sur le disque, puis
+// mettre les tables prêtes en place ensemble ; et tous leurs messages.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "app/sortie.hpp"
+#include "app/stockage/depot.hpp"
+#include "app/stockage/fichiers_surs.hpp"
+#include "app/table.hpp"
+
+// Une table décrite : son fichier, sa ligne écrite, ses rapports. Le nombre de champs, ceux
+// qui sont réels et l'écriture des lignes découlent du format de la ligne (table<F>).
+struct FormatTable {
+    const char* chemin;            // "donnee/...", dont le nom est celui du journal
+    int partie;                    // la partie des messages retenus de sa sauvegarde
+    int additionne;                // le champ dont la fusion additionne les variations, ou -1
+    bool pleinApresLecture;        // "Tableau plein" après lecture, sinon arrêt silencieux avant
+    const char* echecChargement;   // rapport d'ouverture en lecture ; nullptr : "fopen: <texte>\n"
+    const char* echecSauvegarde;   // rapport d'échec d'écriture ; nullptr : "fopen: <texte>\n"
+    int champs;                    // conversions du format de la ligne
+    unsigned reels;                // bit j : le champ j est un réel (%.2f)
+    void (*ecrireLignes)(std::string& octets, const Lignes& l);
+};
+
+namespace table_detail {
+
+// Le genre de la conversion du champ k (l'argument k) du format.
+template <Format F>
+consteval format_detail::Genre genreDuChamp(std::size_t k) {
+    for (std::size_t m = 0; m < format_detail::analyse<F>.n; ++m)
+        if (format_detail::analyse<F>.morceaux[m].genre != format_detail::Genre::Texte &&
+            format_detail::analyse<F>.morceaux[m].argument == k)
+            return format_detail::analyse<F>.morceaux[m].genre;
+    return format_detail::Genre::Texte;
+}
+
+template <Format F>
+consteval unsigned masqueDesReels() {
+    unsigned m = 0;
+    for (std::size_t k = 0; k < format_detail::analyse<F>.arguments; ++k)
+        if (genreDuChamp<F>(k) == format_detail::Genre::Reel) m |= 1u << k;
+    return m;
+}
+
+template <Format F, std::size_t K>
+auto valeurDuChamp(const Lignes& l, int i) {
+    if constexpr (genreDuChamp<F>(K) == format_detail::Genre::Reel)
+        return reelDe(l.champ[K][i]);
+    else
+        return entierDe(l.champ[K][i]);
+}
+
+// Les lignes écrites à la suite des octets : chacune posée dans la place que le formateur
+// compte pour elle, puis ajoutée.
+template <Format F, std::size_t... K>
+void ecrireLignes(std::string& octets, const Lignes& l, std::index_sequence<K...>) {
+    format_detail::verifier<F, decltype(valeurDuChamp<F, K>(l, 0))...>();
+    constexpr std::size_t PLACE = format_detail::longueurMax<F>();
+    octets.reserve(octets.size() + static_cast<std::size_t>(l.n) * PLACE);
+    char ligne[PLACE];
+    for (int i = 0; i < l.n; ++i)
+        octets.append(ligne, static_cast<std::size_t>(format_detail::poserFormat<F>(ligne, valeurDuChamp<F, K>(l, i)...) - ligne));
+}
+
+template <Format F>
+void ecrireLignesDe(std::string& octets, const Lignes& l) {
+    ecrireLignes<F>(octets, l, std::make_index_sequence<format_detail::analyse<F>.arguments>{});
+}
+
+}  // namespace table_detail
+
+// Ce qui distingue une table, hors de sa ligne écrite.
+struct Reglages {
+    const char* chemin;
+    int partie;
+    int additionne = -1;
+    bool pleinApresLecture = true;
+    const char* echecChargement = nullptr;
+    const char* echecSauvegarde = nullptr;
+};
+
+// Une table dont chaque ligne s'écrit avec le format F : un champ par conversion (%d un
+// entier, %.2f un réel), chacun précédé de son séparateur, la fin de ligne comprise.
+template <Format F>
+consteval FormatTable table(Reglages r) {
+    static_assert(format_detail::analyse<F>.arguments <= CHAMPS_MAX, "une table a au plus quatre champs");
+    return {r.chemin,          r.partie,
+            r.additionne,      r.pleinApresLecture,
+            r.echecChargement, r.echecSauvegarde,
+            static_cast<int>(format_detail::analyse<F>.arguments), table_detail::masqueDesReels<F>(),
+            table_detail::ecrireLignesDe<F>};
+}
+
+// Le catalogue : référence, poids, volume, prix.
+inline constexpr FormatTable CATALOGUE = table<"\t %d\t  %.2f\t %.2f\t %.2f\n">(
+    {.chemin = "donnee/articles.txt", .partie = 0, .echecSauvegarde = "\n Problème ouverture ficher\n"});
+// Les clients : numéro, cagnotte (dont la fusion additionne les variations), suspendu.
+inline constexpr FormatTable CLIENTS = table<"%d %.2f %d\n">({.chemin = "donnee/client.txt", .partie = 1, .additionne = 1});
+// Les promotions : référence, pourcentage ; au-delà de 100 lignes, arrêt silencieux.
+inline constexpr FormatTable PROMOTIONS = table<"%d\t%d\n">({.chemin = "donnee/promotion.txt",
+                                                               .partie = 2,
+                                                               .pleinApresLecture = false,
+                                                               .echecChargement = "Problème ouverture fichier",
+                                                               .echecSauvegarde = "Problème ouverture fichier.\n"});
+// Le champ du prix au catalogue et celui du pourcentage d'une promotion.
+constexpr int CHAMP_PRIX = 3, CHAMP_POURCENTAGE = 1;
+
+// Les colonnes d'une table vers ses lignes, et retour : la colonne j tient le champ j, bit pour
+// bit ; leurs types (ColInt, ColFloat) doivent être ceux des champs de la table.
+template <class... Colonnes>
+consteval unsigned masqueDesColonnes() {
+    unsigned m = 0, j = 0;
+    ((m |= (std::is_same_v<Colonnes, ColFloat> ? 1u : 0u) << j++), ...);
+    return m;
+}
+template <const FormatTable& T, class... Colonnes>
+consteval void verifierColonnes() {
+    static_assert(T.champs == sizeof...(Colonnes) && T.reels == masqueDesColonnes<Colonnes...>(),
+                  "les colonnes n'ont pas les types des champs de la table");
+}
+template <const FormatTable& T, class... Colonnes>
+Lignes versLignes(int n, const Colonnes&... colonnes) {
+    verifierColonnes<T, Colonnes...>();
+    Lignes l;
+    l.n = borneLignes(n);
+    std::size_t j = 0, octets = static_cast<std::size_t>(l.n) * sizeof(std::uint32_t);
+    ((std::memcpy(l.champ[j++].data(), colonnes.data(), octets)), ...);
+    return l;
+}
+template <const FormatTable& T, class... Colonnes>
+void versColonnes(const Lignes& l, Colonnes&... colonnes) {
+    verifierColonnes<T, Colonnes...>();
+    std::size_t j = 0, octets = static_cast<std::size_t>(borneLignes(l.n)) * sizeof(std::uint32_t);
+    ((std::memcpy(colonnes.data(), l.champ[j++].data(), octets)), ...);
+}
+
+// Ce que le chargement a trouvé du fichier.
+enum class EtatFichier : unsigned char {
+    Absent,     // le fichier n'existait pas : la table démarre vide, il est créé au quitter
+    Complet,    // lu en entier
+    Partiel,    // lu en partie, copie de secours faite
+    Illisible,  // existe mais n'a pas pu être lu : jamais remplacé
+    NonCopie,   // lu en partie sans copie possible : jamais remplacé
+};
+
+// Les champs d'un instantané, que seul le stockage lit et écrit (I : Instantane, const ou non).
+struct VueInstantane {
+    template <class I>
+    static auto& etat(I& i) {
+        return i.etat;
+    }
+    template <class I>
+    static auto& empreinte(I& i) {
+        return i.empreinte;
+    }
+    template <class I>
+    static auto& taille(I& i) {
+        return i.taille;
+    }
+    template <class I>
+    static auto& lignes(I& i) {
+        return i.lignes;
+    }
+};
+
+// Charge au plus tPhysique lignes dans l'instantané ; renvoie leur nombre, ou -1.
+int chargerTable(const FormatTable& f, int tPhysique, Instantane& inst);
+
+// La sauvegarde d'une table en deux temps ; ses messages sont retenus dans sa partie.
+struct Sauvegarde {
+    const FormatTable* format = nullptr;
+    Temporaire temporaire;
+    Lignes ecrites;       // ce que tient le temporaire
+    bool prete = false;   // temporaire écrit et sur le disque
+    bool fusion = false;  // le contenu est une fusion
+};
+
+// Les promotions au quitter du responsable, pour la fusion du catalogue : celles de la
+// session, et le fichier relu sous le verrou avant que la fusion se décide. 'lues' n'est
+// vrai que si le chargement et la relecture l'ont lu en entier.
+struct PromotionsVues {
+    Lignes miennes, relues;
+    const Lignes* chargees = nullptr;
+    bool lues = false;
+};
+void relirePromotions(const Instantane& inst, PromotionsVues& p);
+
+// Vérifie, relit, fusionne ou copie, puis écrit le temporaire et le vide sur le disque.
+// Avec 'catalogue' (prêt) et une fusion de l'une des deux tables, les lignes dont la clé
+// n'est plus au catalogue sont laissées de côté, chacune avec son message. Avec 'promotions'
+// (lues), une fusion du catalogue applique une fois la promotion qu'un seul des deux
+// lancements a créée sur un article dont l'autre a changé le prix.
+bool preparerSauvegarde(Sauvegarde& s, const FormatTable& f, const Lignes& miennes, const Instantane& inst,
+                        const Sauvegarde* catalogue = nullptr, const PromotionsVues* promotions = nullptr);
+// Met en place ensemble les sauvegardes prêtes, dans leur ordre, et dit ce que chacune est
+// devenue ; faites[i] est vrai si la table i est remplacée.
+void validerSauvegardes(Sauvegarde* const* s, int n, bool* faites);
