@@ -47,7 +47,8 @@ const char* tableNommee(const char* ligne, std::size_t longueur) {
 
 // Le temporaire listé qui ne peut pas être mis en place : sa table reste telle quelle.
 void direNonRemplacee(std::string_view table, int errnum) {
-    std::string_view cause = errnum == EINVAL ? std::string_view("n'est pas un fichier ordinaire") : texteErreur(errnum);
+    std::string_view cause =
+        errnum == EINVAL ? std::string_view("n'est pas un fichier ordinaire") : texteErreur(errnum);
     retenir<"Attention : la sauvegarde interrompue d'un lancement précédent n'a pas pu remplacer %s : %s.\n">(
         PRISE, table, cause);
 }
@@ -99,7 +100,8 @@ void terminerQuitterInterrompu() {
     }
     supprimer(JOURNAL);
     synchroniserDonnee();
-    if (remplacees > 0) retenir<"Attention : la sauvegarde interrompue d'un lancement précédent a été terminée.\n">(PRISE);
+    if (remplacees > 0)
+        retenir<"Attention : la sauvegarde interrompue d'un lancement précédent a été terminée.\n">(PRISE);
 }
 
 }  // namespace
@@ -138,7 +140,8 @@ std::string* retenus(int partie) {
 
 void synchroniserDonnee() { synchroniserRepertoire(fdVerrou, DONNEE); }
 
-int preparerTemporaire(Temporaire& t, const char* cible, const char* octets, std::size_t n, mode_t mode, Droits droits) {
+int preparerTemporaire(Temporaire& t, const char* cible, const char* octets, std::size_t n, mode_t mode,
+                       Droits droits) {
     int e = creerTemporaire(t, cible, mode, droits, proprietairePour(cible));
     if (e == 0) e = ecrireTemporaire(t, octets, n);
     if (e == 0) e = finirTemporaire(t);

@@ -18,14 +18,14 @@
 // Une table décrite : son fichier, sa ligne écrite, ses rapports. Le nombre de champs, ceux
 // qui sont réels et l'écriture des lignes découlent du format de la ligne (table<F>).
 struct FormatTable {
-    const char* chemin;            // "donnee/...", dont le nom est celui du journal
-    int partie;                    // la partie des messages retenus de sa sauvegarde
-    int additionne;                // le champ dont la fusion additionne les variations, ou -1
-    bool pleinApresLecture;        // "Tableau plein" après lecture, sinon arrêt silencieux avant
-    const char* echecChargement;   // rapport d'ouverture en lecture ; nullptr : "fopen: <texte>\n"
-    const char* echecSauvegarde;   // rapport d'échec d'écriture ; nullptr : "fopen: <texte>\n"
-    int champs;                    // conversions du format de la ligne
-    unsigned reels;                // bit j : le champ j est un réel (%.2f)
+    const char* chemin;           // "donnee/...", dont le nom est celui du journal
+    int partie;                   // la partie des messages retenus de sa sauvegarde
+    int additionne;               // le champ dont la fusion additionne les variations, ou -1
+    bool pleinApresLecture;       // "Tableau plein" après lecture, sinon arrêt silencieux avant
+    const char* echecChargement;  // rapport d'ouverture en lecture ; nullptr : "fopen: <texte>\n"
+    const char* echecSauvegarde;  // rapport d'échec d'écriture ; nullptr : "fopen: <texte>\n"
+    int champs;                   // conversions du format de la ligne
+    unsigned reels;               // bit j : le champ j est un réel (%.2f)
     void (*ecrireLignes)(std::string& octets, const Lignes& l);
 };
 
@@ -66,7 +66,8 @@ void ecrireLignes(std::string& octets, const Lignes& l, std::index_sequence<K...
     octets.reserve(octets.size() + static_cast<std::size_t>(l.n) * PLACE);
     char ligne[PLACE];
     for (int i = 0; i < l.n; ++i)
-        octets.append(ligne, static_cast<std::size_t>(format_detail::poserFormat<F>(ligne, valeurDuChamp<F, K>(l, i)...) - ligne));
+        octets.append(ligne, static_cast<std::size_t>(
+                                 format_detail::poserFormat<F>(ligne, valeurDuChamp<F, K>(l, i)...) - ligne));
 }
 
 template <Format F>
@@ -91,10 +92,14 @@ struct Reglages {
 template <Format F>
 consteval FormatTable table(Reglages r) {
     static_assert(format_detail::analyse<F>.arguments <= CHAMPS_MAX, "une table a au plus quatre champs");
-    return {r.chemin,          r.partie,
-            r.additionne,      r.pleinApresLecture,
-            r.echecChargement, r.echecSauvegarde,
-            static_cast<int>(format_detail::analyse<F>.arguments), table_detail::masqueDesReels<F>(),
+    return {r.chemin,
+            r.partie,
+            r.additionne,
+            r.pleinApresLecture,
+            r.echecChargement,
+            r.echecSauvegarde,
+            static_cast<int>(format_detail::analyse<F>.arguments),
+            table_detail::masqueDesReels<F>(),
             table_detail::ecrireLignesDe<F>};
 }
 
@@ -102,13 +107,14 @@ consteval FormatTable table(Reglages r) {
 inline constexpr FormatTable CATALOGUE = table<"\t %d\t  %.2f\t %.2f\t %.2f\n">(
     {.chemin = "donnee/articles.txt", .partie = 0, .echecSauvegarde = "\n Problème ouverture ficher\n"});
 // Les clients : numéro, cagnotte (dont la fusion additionne les variations), suspendu.
-inline constexpr FormatTable CLIENTS = table<"%d %.2f %d\n">({.chemin = "donnee/client.txt", .partie = 1, .additionne = 1});
+inline constexpr FormatTable CLIENTS =
+    table<"%d %.2f %d\n">({.chemin = "donnee/client.txt", .partie = 1, .additionne = 1});
 // Les promotions : référence, pourcentage ; au-delà de 100 lignes, arrêt silencieux.
 inline constexpr FormatTable PROMOTIONS = table<"%d\t%d\n">({.chemin = "donnee/promotion.txt",
-                                                               .partie = 2,
-                                                               .pleinApresLecture = false,
-                                                               .echecChargement = "Problème ouverture fichier",
-                                                               .echecSauvegarde = "Problème ouverture fichier.\n"});
+                                                             .partie = 2,
+                                                             .pleinApresLecture = false,
+                                                             .echecChargement = "Problème ouverture fichier",
+                                                             .echecSauvegarde = "Problème ouverture fichier.\n"});
 // Le champ du prix au catalogue et celui du pourcentage d'une promotion.
 constexpr int CHAMP_PRIX = 3, CHAMP_POURCENTAGE = 1;
 
