@@ -12,6 +12,14 @@ cmake -S "$source" --preset programme -B "$arbre" -DCMAKE_INSTALL_PREFIX=/usr >/
 cmake --build "$arbre" -j "$(nproc)" --target magasin >/dev/null
 # shellcheck source=/dev/null
 . "$arbre/paquet.env"
+# La version du paquet est celle de project() ; le journal du paquet vient de CHANGELOG.md, dont
+# la première entrée doit donc être celle de cette version.
+premiere=$(sed -n 's/^## \[\([^]]*\)\].*/\1/p' "$source/CHANGELOG.md" | head -n 1)
+if [ "$premiere" != "$VERSION" ]; then
+  echo "paquet : project() donne la version $VERSION, mais la première entrée de CHANGELOG.md est" \
+    "« ${premiere:-aucune} » : ajoutez-y « ## [$VERSION] - AAAA-MM-JJ » et ses changements." >&2
+  exit 1
+fi
 export SOURCE_DATE_EPOCH=$EPOQUE
 architecture=$(dpkg --print-architecture)
 

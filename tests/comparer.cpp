@@ -68,6 +68,16 @@ testing::AssertionResult memeTexte(const char* exprObtenu, const char* exprAtten
     return testing::AssertionFailure() << exprObtenu << " n'est pas " << exprAttendu << " ; " << ecart(obtenu, attendu);
 }
 
+testing::AssertionResult finitPar(const char* exprObtenu, const char* exprFin, const std::string& obtenu,
+                                  const std::string& fin) {
+    if (obtenu.size() >= fin.size() && obtenu.compare(obtenu.size() - fin.size(), fin.size(), fin) == 0)
+        return testing::AssertionSuccess();
+    // La fin obtenue, de la même longueur, comparée comme un texte.
+    std::string queue = obtenu.size() > fin.size() ? obtenu.substr(obtenu.size() - fin.size()) : obtenu;
+    return testing::AssertionFailure() << exprObtenu << " ne finit pas par " << exprFin << " ; dans ses "
+                                       << queue.size() << " derniers octets, " << ecart(queue, fin);
+}
+
 testing::AssertionResult memesFichiers(const char* exprObtenus, const char* exprAttendus, const Contenu& obtenus,
                                        const Contenu& attendus) {
     if (obtenus == attendus) return testing::AssertionSuccess();

@@ -4,6 +4,7 @@
 // (tabulation, échappement, \r, blancs de fin de ligne entre « ») ; jamais les transcriptions entières.
 //
 //     EXPECT_TEXTE(r.sortie, attendue);
+//     EXPECT_FINIT_PAR(r.sortie, "Au revoir !\n");
 //     EXPECT_FICHIERS(r.fichiers, attendus);
 
 #include <string>
@@ -18,7 +19,11 @@ testing::AssertionResult memeTexte(const char* exprObtenu, const char* exprAtten
 testing::AssertionResult memesFichiers(const char* exprObtenus, const char* exprAttendus, const Contenu& obtenus,
                                        const Contenu& attendus);
 
+testing::AssertionResult finitPar(const char* exprObtenu, const char* exprFin, const std::string& obtenu,
+                                  const std::string& fin);
+
 #define EXPECT_TEXTE(obtenu, attendu) EXPECT_PRED_FORMAT2(memeTexte, obtenu, attendu)
+#define EXPECT_FINIT_PAR(obtenu, fin) EXPECT_PRED_FORMAT2(finitPar, obtenu, fin)
 #define ASSERT_TEXTE(obtenu, attendu) ASSERT_PRED_FORMAT2(memeTexte, obtenu, attendu)
 #define EXPECT_FICHIERS(obtenus, attendus) EXPECT_PRED_FORMAT2(memesFichiers, obtenus, attendus)
 

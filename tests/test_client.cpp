@@ -394,8 +394,7 @@ TEST(Avertissements, TousImprimesMemeEnorme) {
     Resultat r = lancer(l);
     EXPECT_TEXTE(r.erreur, FIN_ENTREE);
     std::string fin = "Attention : " + attendu + REVENIR + MENU_CLIENT;
-    ASSERT_GE(r.sortie.size(), fin.size());
-    EXPECT_EQ(r.sortie.substr(r.sortie.size() - fin.size()), fin);
+    EXPECT_FINIT_PAR(r.sortie, fin);
 }
 
 // Ce que le responsable met au catalogue, la console client le vend au lancement suivant.

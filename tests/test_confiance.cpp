@@ -82,7 +82,7 @@ TEST(Proprietaires, UnLancementDeRootLaisseSesFichiersALaBoutique) {
     n.entree = "1\nabc\n3\n43\n14\n";
     Resultat rn = lancer(n);
     EXPECT_TEXTE(rn.erreur, "");
-    EXPECT_EQ(rn.sortie.substr(rn.sortie.size() - QUITTER_RESP.size()), QUITTER_RESP);
+    EXPECT_FINIT_PAR(rn.sortie, QUITTER_RESP);
     EXPECT_EQ(lireFichier(rep.chemin + "/donnee/client.txt"), CLIENTS + "42 0.00 0\n43 0.00 0\n");
 }
 

@@ -405,8 +405,7 @@ TEST(Flux, UnEchecDEcritureNEstPasDefinitif) {
     Resultat r = lancer(l);
     EXPECT_EQ(r.statut, 0);
     const std::string fin = MENU_CLIENT + "Au revoir !\n";
-    ASSERT_GE(r.sortie.size(), fin.size()) << r.sortie;
-    EXPECT_EQ(r.sortie.substr(r.sortie.size() - fin.size()), fin);
+    EXPECT_FINIT_PAR(r.sortie, fin);
     EXPECT_TEXTE(r.fichiers["client.txt"], CLIENTS);
 }
 

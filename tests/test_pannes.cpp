@@ -50,13 +50,9 @@ std::vector<Fichier> grosseBoutique() {
             {"mdp.txt", MDP}};
 }
 
-bool finitPar(const std::string& s, const std::string& fin) {
-    return s.size() >= fin.size() && s.compare(s.size() - fin.size(), fin.size(), fin) == 0;
-}
-
 bool resteUnTemporaire(const Resultat& r) {
     for (const auto& [nom, contenu] : r.fichiers)
-        if (finitPar(nom, ".tmp")) return true;
+        if (nom.size() >= 4 && nom.compare(nom.size() - 4, 4, ".tmp") == 0) return true;
     return false;
 }
 
@@ -69,7 +65,7 @@ TEST(Pannes, DonneeEnLectureSeuleAuQuitter) {
     l.sansPrivileges = true;
     Resultat r = lancer(l);
     EXPECT_EQ(r.statut, 0);
-    EXPECT_TRUE(finitPar(r.sortie, "Vous choisissez: Au revoir !\n")) << r.sortie;
+    EXPECT_FINIT_PAR(r.sortie, "Vous choisissez: Au revoir !\n");
     EXPECT_TEXTE(r.erreur, "\n Problème ouverture ficher\nfopen: Permission denied\nProblème ouverture fichier.\n" +
                                echecsQuitterResp(false, false, false));
     EXPECT_FICHIERS(r.fichiers, attendu(l.donnee, {}));
