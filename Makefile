@@ -6,11 +6,11 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_OPTIONS ?=
 # ctest échoue s'il ne trouve aucun test (GoogleTest absent, ou un -R qui ne prend rien).
 CTEST = ctest --output-on-failure --no-tests=error -j $(JOBS)
-# Après ctest, dans l'arbre de construction : chaque test qui s'est abstenu, avec sa raison
-# (ctest ne dit que « Skipped ») ; le statut de ctest est gardé.
-SAUTES = statut=$$?; if grep -qs ' sauté : ' Testing/Temporary/LastTest.log; then \
+# Après ctest sur l'arbre $(1) : chaque test qui s'est abstenu, avec sa raison (ctest ne dit
+# que « Skipped ») ; le statut de ctest est gardé.
+sautes = statut=$$?; if grep -qs ' sauté : ' $(1)/Testing/Temporary/LastTest.log; then \
 	  echo "Tests qui se sont abstenus, et pourquoi :"; \
-	  grep -h ' sauté : ' Testing/Temporary/LastTest.log | sort -u | sed 's/^/  /'; fi; exit $$statut
+	  grep -h ' sauté : ' $(1)/Testing/Temporary/LastTest.log | sort -u | sed 's/^/  /'; fi; exit $$statut
 MAKEFLAGS += --no-print-directory
 SHELL = /bin/bash
 
@@ -47,7 +47,7 @@ run:
 
 #: construit et passe tous les tests, puis dit ceux qui se sont abstenus et pourquoi
 test: build
-	cd $(BUILD) && { $(CTEST); $(SAUTES); }
+	@(cd $(BUILD) && $(CTEST)); $(call sautes,$(BUILD))
 
 # Comme l'intégration continue, avec plus de sessions au hasard.
 SAN_SESSIONS ?= 10000
@@ -55,7 +55,7 @@ SAN_SESSIONS ?= 10000
 san:
 	cmake --preset sanitizers -DMAGASIN_FUZZ_SESSIONS=$(SAN_SESSIONS) $(CMAKE_OPTIONS) >/dev/null
 	cmake --build build-san -j $(JOBS)
-	cd build-san && { ctest --preset sanitizers -j $(JOBS); $(SAUTES); }
+	@ctest --preset sanitizers -j $(JOBS); $(call sautes,build-san)
 
 # Les tests sur une construction instrumentée (--coverage), puis gcovr sur src/ : chiffres
 # des lignes et des branches, et un rapport HTML. Sous root, des tests lancent le programme
