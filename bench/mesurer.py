@@ -27,8 +27,8 @@ COURTE_INTERROMPUE = ("\n".join(COURTE) + "\n").encode()
 
 SESSIONS = [
     # nom, entrée, budget en instructions
-    ("client", "client.in", 11_000_000),
-    ("responsable", "manager.in", 17_000_000),
+    ("client", "client.in", 4_500_000),
+    ("responsable", "manager.in", 3_000_000),
     # les deux démarrages : "2" puis la fin de l'entrée, et "1", un mauvais mot de passe, la fin
     ("démarrage", b"2", 150_000),
     ("refus", b"1\nfaux\n", 80_000),

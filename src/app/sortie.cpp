@@ -91,6 +91,21 @@ void viderSortie() {
 
 void erreurTexte(std::string_view texte) { format_detail::erreurOctets(texte.data(), texte.size()); }
 
+void ecrireOctets(std::string_view octets) {
+    format_detail::ajouterOctets(format_detail::sortieStandard, octets.data(), octets.size());
+}
+
+std::size_t commencerSortieGardee(std::size_t besoin) {
+    Tampon& t = format_detail::sortieStandard;
+    if (besoin > t.capacite - t.taille) format_detail::faireDeLaPlace(t, besoin);
+    return t.taille;
+}
+
+std::string_view sortieGardee(std::size_t debut) {
+    const Tampon& t = format_detail::sortieStandard;
+    return {t.octets + debut, t.taille - debut};
+}
+
 std::string_view texteErreur(int errnum) { return std::strerror(errnum); }
 
 void erreurSysteme(std::string_view etiquette, int errnum) { erreur<"%s: %s\n">(etiquette, texteErreur(errnum)); }

@@ -310,6 +310,13 @@ inline void erreur(const A&... a) {
 // Écrit tout le contenu sur le descripteur ; faux si une écriture a échoué depuis le dernier vidage.
 bool vider(Tampon& t);
 void viderSortie();
+// Des octets déjà formatés, tels quels, sur la sortie standard.
+void ecrireOctets(std::string_view octets);
+// Un texte écrit d'un seul tenant sur la sortie standard, pour être gardé : commencerSortieGardee
+// fait la place de 'besoin' octets (rien ne sort tant qu'ils n'y sont pas écrits) et rend le
+// début ; sortieGardee rend ce qui s'est écrit depuis, encore dans le tampon.
+std::size_t commencerSortieGardee(std::size_t besoin);
+std::string_view sortieGardee(std::size_t debut);
 // Des octets déjà formatés (les messages retenus sous le verrou), sur l'erreur standard.
 void erreurTexte(std::string_view texte);
 // Le rapport système habituel : "etiquette: texte de l'erreur\n", pour errnum.

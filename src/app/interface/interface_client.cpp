@@ -112,8 +112,9 @@ void global_client() {
     ColFloat tPoids{}, tVol{}, tPrixUnitaire{}, tCagnotte{};
     int tLogPanier = 0;
     double budget = -1;
-    int tLogArticle = 0, tLogClient = 0;
+    int tLogArticle, tLogClient;  // posés par le chargement
     Instantane instArticles, instClients;
+    SouvenirCatalogue listeArticles;
     const TablesClient tables{{tRef, tPoids, tVol, tPrixUnitaire, tLogArticle, instArticles},
                               {tNumClient, tCagnotte, tSus, tLogClient, instClients}};
     chargerTablesClient(tables);
@@ -134,7 +135,7 @@ void global_client() {
                                      numClient, tNumClient, tLogClient, volumeCoffre, chargeMaximale,
                                      budgetFloat(budget));
                 break;
-            case 2: affichArticles(tRef, tPoids, tVol, tPrixUnitaire, tLogArticle); break;
+            case 2: affichArticles(tRef, tPoids, tVol, tPrixUnitaire, tLogArticle, listeArticles); break;
             case 3:
                 ajouter_article_au_panier(numClient, tRef, tPoids, tVol, tPrixUnitaire, tNumClient, tCagnotte,
                                           tLogArticle, tLogClient, volumeCoffre, chargeMaximale, tPanier, tQuantite,

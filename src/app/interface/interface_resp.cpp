@@ -87,9 +87,19 @@ constexpr auto MENU_RESP = BONJOUR + BORD_MENU +
 
 void affichArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
                     int tLogique) {
-    ecrire<"\t Liste des articles\n\n\t Ref\t\t Poids\t\t Volume\t\t Prix\n">();
-    for (int i = 0; i < tLogique; ++i)
-        ecrire<"\t %d\t\t  %.2f\t\t  %.2f\t\t  %.2f\n\n">(tRef[i], tPoids[i], tVol[i], tPrix[i]);
+    ecrire<TETE_ARTICLES>();
+    for (int i = 0; i < tLogique; ++i) ecrire<LIGNE_ARTICLE>(tRef[i], tPoids[i], tVol[i], tPrix[i]);
+}
+
+void affichArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
+                    int tLogique, SouvenirCatalogue& souvenir) {
+    if (souvenir.tableInchangee(tLogique, tRef, tPoids, tVol, tPrix)) {
+        ecrireOctets(souvenir.texte());
+        return;
+    }
+    std::size_t debut = commencerSortieGardee(placeDe<LIGNE_ARTICLE, TETE_ARTICLES>(tLogique));
+    affichArticles(tRef, tPoids, tVol, tPrix, tLogique);
+    souvenir.garder(sortieGardee(debut), tLogique, tRef, tPoids, tVol, tPrix);
 }
 
 int affichageConnexion() {
@@ -138,6 +148,8 @@ void global_resp() {
     ColInt tRefReduc{}, tReduc{};
     int tLogArticle = 0, tLogClient = 0, tLogReduc = 0;
     Instantane instArticles, instClients, instReduc;
+    SouvenirCatalogue listeArticles;
+    SouvenirClients listeClients;
     const TablesResp tables{{tRef, tPoids, tVol, tPrix, tLogArticle, instArticles},
                             {tNumClient, tCagnotte, tSus, tLogClient, instClients},
                             {tRefReduc, tReduc, tLogReduc, instReduc}};
@@ -148,12 +160,12 @@ void global_resp() {
         switch (choix) {
             case 0: ecrire<"Veuillez entrer un choix valide ! \n">(); break;
             case 1: affichUnClient(tNumClient, tCagnotte, tSus, tLogClient); break;
-            case 2: affichClients(tNumClient, tCagnotte, tSus, tLogClient); break;
+            case 2: affichClients(tNumClient, tCagnotte, tSus, tLogClient, listeClients); break;
             case 3: ajouterClient(tNumClient, tCagnotte, tSus, tLogClient); break;
             case 4: suppressionClient(tNumClient, tCagnotte, tSus, tLogClient); break;
             case 5: affichModifClient(tNumClient, tSus, tLogClient); break;
             case 6: affichUnArticle(tRef, tPoids, tVol, tPrix, tLogArticle); break;
-            case 7: affichArticles(tRef, tPoids, tVol, tPrix, tLogArticle); break;
+            case 7: affichArticles(tRef, tPoids, tVol, tPrix, tLogArticle, listeArticles); break;
             case 8: ajouterArticle(tRef, tPoids, tVol, tPrix, tLogArticle, CAPACITE, ref, poids, volume, prix); break;
             case 9: supprimerArticle(tRef, tPoids, tVol, tPrix, tLogArticle, tRefReduc, tReduc, tLogReduc); break;
             case 10: modifierArticle(tRef, tPoids, tVol, tPrix, tLogArticle); break;
@@ -179,10 +191,20 @@ void affichUnClient(const ColInt& tNumClient, const ColFloat& tCagnotte, const C
 }
 
 void affichClients(const ColInt& tNumClient, const ColFloat& tCagnotte, const ColInt& tSus, int tLogique) {
-    ecrire<"\t Liste des clients\n">();
-    ecrire<"\t NumClient\t Cagnotte\t Etat\n">();
-    for (int i = 0; i < tLogique; ++i) ecrire<"\t %d\t\t %.2f\t\t %d\n\n">(tNumClient[i], tCagnotte[i], tSus[i]);
-    ecrire<"\t Fin de la liste !\n">();
+    ecrire<TETE_CLIENTS>();
+    for (int i = 0; i < tLogique; ++i) ecrire<LIGNE_CLIENT>(tNumClient[i], tCagnotte[i], tSus[i]);
+    ecrire<FIN_CLIENTS>();
+}
+
+void affichClients(const ColInt& tNumClient, const ColFloat& tCagnotte, const ColInt& tSus, int tLogique,
+                   SouvenirClients& souvenir) {
+    if (souvenir.tableInchangee(tLogique, tNumClient, tCagnotte, tSus)) {
+        ecrireOctets(souvenir.texte());
+        return;
+    }
+    std::size_t debut = commencerSortieGardee(placeDe<LIGNE_CLIENT, TETE_CLIENTS, FIN_CLIENTS>(tLogique));
+    affichClients(tNumClient, tCagnotte, tSus, tLogique);
+    souvenir.garder(sortieGardee(debut), tLogique, tNumClient, tCagnotte, tSus);
 }
 
 void affichAjoutClient(const ColInt& tNumClient, int tLogique, int& numC) {
