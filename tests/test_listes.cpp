@@ -81,33 +81,32 @@ const std::string RIEN;  // une opération qui n'affiche pas de liste vérifiée
 // article ajouté puis retiré (la même table qu'à la liste d'avant : elle se rejoue).
 TEST(Listes, ArticlesDuResponsable) {
     const Article A1p{1, "9.00", "2.00", "3.46"}, A1v{1, "9.00", "8.00", "3.46"}, A1x{1, "9.00", "8.00", "4.00"};
-    verifierListes(
-        "articles", boutique(), "1\nsecret\n", MENU_RESP,
-        {
-            {"7\n", listeArticles({A1, A2})},
-            {"7\n", listeArticles({A1, A2})},
-            {"8\n3\n1\n1\n1\n", RIEN},
-            {"7\n", listeArticles({A1, A2, {3, "1.00", "1.00", "1.00"}})},
-            {"9\n3\n", RIEN},
-            {"7\n", listeArticles({A1, A2})},  // une ligne de moins, les autres les mêmes
-            {"10\n1\n9\n2\n3.46\n", RIEN},
-            {"7\n", listeArticles({A1p, A2})},  // le poids seul
-            {"10\n1\n9\n8\n3.46\n", RIEN},
-            {"7\n", listeArticles({A1v, A2})},  // le volume seul
-            {"10\n1\n9\n8\n4\n", RIEN},
-            {"7\n", listeArticles({A1x, A2})},  // le prix seul
-            {"11\n2\n25\n", RIEN},
-            {"7\n", listeArticles({A1x, {2, "0.50", "1.00", "7.50"}})},
-            {"12\n2\n", RIEN},
-            {"7\n", listeArticles({A1x, A2})},
-            {"8\n4\n1\n1\n1\n", RIEN},
-            {"9\n4\n", RIEN},
-            {"7\n", listeArticles({A1x, A2})},
-            {"9\n2\n", RIEN},
-            {"8\n5\n0.5\n1\n10\n", RIEN},
-            {"7\n", listeArticles({A1x, {5, "0.50", "1.00", "10.00"}})},  // la référence seule
-        },
-        "14\n");
+    verifierListes("articles", boutique(), "1\nsecret\n", MENU_RESP,
+                   {
+                       {"7\n", listeArticles({A1, A2})},
+                       {"7\n", listeArticles({A1, A2})},
+                       {"8\n3\n1\n1\n1\n", RIEN},
+                       {"7\n", listeArticles({A1, A2, {3, "1.00", "1.00", "1.00"}})},
+                       {"9\n3\n", RIEN},
+                       {"7\n", listeArticles({A1, A2})},  // une ligne de moins, les autres les mêmes
+                       {"10\n1\n9\n2\n3.46\n", RIEN},
+                       {"7\n", listeArticles({A1p, A2})},  // le poids seul
+                       {"10\n1\n9\n8\n3.46\n", RIEN},
+                       {"7\n", listeArticles({A1v, A2})},  // le volume seul
+                       {"10\n1\n9\n8\n4\n", RIEN},
+                       {"7\n", listeArticles({A1x, A2})},  // le prix seul
+                       {"11\n2\n25\n", RIEN},
+                       {"7\n", listeArticles({A1x, {2, "0.50", "1.00", "7.50"}})},
+                       {"12\n2\n", RIEN},
+                       {"7\n", listeArticles({A1x, A2})},
+                       {"8\n4\n1\n1\n1\n", RIEN},
+                       {"9\n4\n", RIEN},
+                       {"7\n", listeArticles({A1x, A2})},
+                       {"9\n2\n", RIEN},
+                       {"8\n5\n0.5\n1\n10\n", RIEN},
+                       {"7\n", listeArticles({A1x, {5, "0.50", "1.00", "10.00"}})},  // la référence seule
+                   },
+                   "14\n");
 }
 
 // La liste des clients du responsable après un ajout, un retrait, chaque champ changé seul
