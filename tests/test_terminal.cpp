@@ -228,6 +228,18 @@ void changerLeMotDePasse(Terminal& t, int n = -1, const std::function<bool()>& a
     t.taper("14\n");
 }
 
+// Tape le mot de passe à sa saisie, quitte au menu, puis vérifie la fin : le statut 0, rien de
+// 'jamaisAffiche' à l'écran, l'écho rendu.
+void connecterPuisQuitter(Terminal& t, const std::string& jamaisAffiche) {
+    t.taper("secret\n");
+    ASSERT_TRUE(t.attendre("Vous choisissez: "));
+    t.taper("14\n");
+    int etat = t.finir();
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+    EXPECT_EQ(t.ecran.find(jamaisAffiche), std::string::npos) << t.ecran;
+    EXPECT_TRUE(t.echo());
+}
+
 TEST(Terminal, MotsDePasseJamaisAffiches) {
     Terminal t;
     changerLeMotDePasse(t);
@@ -319,12 +331,7 @@ TEST(Terminal, SigintIgnoreAuDepartLeReste) {
     ASSERT_TRUE(t.jusquAuMotDePasse());
     t.taper("\x03");
     usleep(50000);
-    t.taper("secret\n");
-    ASSERT_TRUE(t.attendre("Vous choisissez: "));
-    t.taper("14\n");
-    int etat = t.finir();
-    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
-    EXPECT_TRUE(t.echo());
+    connecterPuisQuitter(t, "secret");
 }
 
 // Tout signal qui termine le programme pendant une saisie secrète rend l'écho d'abord.
@@ -351,13 +358,7 @@ TEST(Terminal, ArretEcarteDansUnGroupeOrphelin) {
     t.taper("\x1a");
     usleep(200000);  // le temps que le gestionnaire rende l'écho, relance l'arrêt, puis le recoupe
     EXPECT_FALSE(t.echo());
-    t.taper("secret\n");
-    ASSERT_TRUE(t.attendre("Vous choisissez: "));
-    t.taper("14\n");
-    int etat = t.finir();
-    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
-    EXPECT_EQ(t.ecran.find("sec"), std::string::npos) << t.ecran;
-    EXPECT_TRUE(t.echo());
+    connecterPuisQuitter(t, "sec");
 }
 
 // Un signal qui termine le programme pendant une saisie secrète jette d'abord ce qui a été
@@ -482,13 +483,7 @@ TEST(Terminal, RepriseApresSigstopCoupeLEcho) {
     tcsetattr(t.maitre, TCSANOW, &reglage);
     kill(t.programme, SIGCONT);
     EXPECT_TRUE(t.attendreSansEcho());
-    t.taper("secret\n");
-    ASSERT_TRUE(t.attendre("Vous choisissez: "));
-    t.taper("14\n");
-    int etat = t.finir();
-    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
-    EXPECT_EQ(t.ecran.find("secret"), std::string::npos) << t.ecran;
-    EXPECT_TRUE(t.echo());
+    connecterPuisQuitter(t, "secret");
 }
 
 }  // namespace
