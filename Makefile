@@ -4,6 +4,10 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Des options de configuration en plus, par exemple CMAKE_OPTIONS=-DMAGASIN_WERROR=ON.
 CMAKE_OPTIONS ?=
+# L'en-tête de GoogleTest précompilé ne vaut que sur peu de cœurs (tests/CMakeLists.txt) :
+# décidé sur les cœurs que make peut prendre, ceux que nproc voit.
+PRECOMPILES ?= $(shell [ $(JOBS) -le 8 ] && echo ON || echo OFF)
+CONFIGURER = cmake -S . -B $(BUILD) -DMAGASIN_TESTS_PRECOMPILES=$(PRECOMPILES) $(CMAKE_OPTIONS)
 # ctest échoue s'il ne trouve aucun test (GoogleTest absent, ou un -R qui ne prend rien).
 CTEST = ctest --output-on-failure --no-tests=error -j $(JOBS)
 # Après ctest sur l'arbre $(1) : chaque test qui s'est abstenu, avec sa raison (ctest ne dit
@@ -26,7 +30,7 @@ help:
 
 #: construit le programme et les tests dans build/
 build:
-	cmake -S . -B $(BUILD) $(CMAKE_OPTIONS) >/dev/null
+	$(CONFIGURER) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Seul le programme est construit, sans bruit ; les erreurs de construction restent affichées.
@@ -37,7 +41,7 @@ build:
 #: construit le programme et le lance sur la boutique de démonstration
 run:
 	@mkdir -p $(BUILD)
-	@{ if cmake -S . -B $(BUILD) $(CMAKE_OPTIONS); then arbre=$(BUILD); \
+	@{ if $(CONFIGURER); then arbre=$(BUILD); \
 	   else cmake --preset programme -B $(BUILD)/programme && arbre=$(BUILD)/programme; fi && \
 	   cmake --build $$arbre -j $(JOBS) --target magasin && echo "$$arbre" >$(BUILD)/arbre-du-programme; } \
 	  >$(BUILD)/construction.log 2>&1 || { cat $(BUILD)/construction.log; exit 1; }
@@ -116,7 +120,7 @@ format-verifier:
 
 #: l'analyse statique de src/ par clang-tidy (.clang-tidy)
 tidy:
-	cmake -S . -B $(BUILD) $(CMAKE_OPTIONS) >/dev/null
+	$(CONFIGURER) >/dev/null
 	@git ls-files 'src/*.cpp' | xargs -P $(JOBS) -n 1 clang-tidy -p $(BUILD) --quiet --warnings-as-errors='*' \
 	  2>&1 | grep -v "warnings generated" ; test $${PIPESTATUS[1]} -eq 0
 
