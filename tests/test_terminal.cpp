@@ -163,6 +163,18 @@ struct Terminal {
         tcgetattr(maitre, &t);
         return (t.c_lflag & ECHO) != 0;
     }
+    // Le réglage que le « shell » met en reprenant le terminal : sans ICANON.
+    bool reglageDuShell() {
+        termios t{};
+        tcgetattr(maitre, &t);
+        return (t.c_lflag & ICANON) == 0;
+    }
+    // Ctrl-Z, puis attend (5 s au plus) que le « shell » dise le programme arrêté en arrière-plan.
+    bool ctrlZPuisArretEnArrierePlan() {
+        taper("\x1a");
+        pollfd p{rapport, POLLIN, 0};
+        return poll(&p, 1, 5000) == 1;
+    }
     // Choisit l'interface responsable et attend la saisie du mot de passe, écho coupé ;
     // faux si le programme n'y arrive pas.
     bool jusquAuMotDePasse() {
@@ -392,12 +404,8 @@ TEST(Terminal, SignalDeFinJetteCeQuiAEteTape) {
 TEST(Terminal, EnArrierePlanLeReglageDuShellResteLe) {
     Terminal t(Groupe::ShellQuiReprend);
     ASSERT_TRUE(t.jusquAuMotDePasse());
-    t.taper("\x1a");
-    pollfd p{t.rapport, POLLIN, 0};
-    ASSERT_EQ(poll(&p, 1, 5000), 1) << "le programme ne s'est pas arrêté en arrière-plan";
-    termios reglage{};
-    tcgetattr(t.maitre, &reglage);
-    EXPECT_EQ(reglage.c_lflag & ICANON, 0u) << "le réglage du shell a été réécrit";
+    ASSERT_TRUE(t.ctrlZPuisArretEnArrierePlan()) << "le programme ne s'est pas arrêté en arrière-plan";
+    EXPECT_TRUE(t.reglageDuShell()) << "le réglage du shell a été réécrit";
 }
 
 // Un processus voisin qui envoie sans arrêt un signal au programme, le temps de sa vie.
@@ -456,17 +464,12 @@ TEST(Terminal, PluieDInterruptionsALaFinDeLaSaisie) {
 TEST(Terminal, RetablissementEnArrierePlanAttendLePremierPlan) {
     Terminal t(Groupe::ShellQuiRend, [] { signal(SIGTTIN, SIG_IGN); });
     ASSERT_TRUE(t.jusquAuMotDePasse());
-    t.taper("\x1a");
-    pollfd p{t.rapport, POLLIN, 0};
-    ASSERT_EQ(poll(&p, 1, 5000), 1) << "le programme ne s'est pas arrêté en arrière-plan";
-    termios reglage{};
-    tcgetattr(t.maitre, &reglage);
-    EXPECT_EQ(reglage.c_lflag & ICANON, 0u) << "le réglage du shell a été réécrit en arrière-plan";
+    ASSERT_TRUE(t.ctrlZPuisArretEnArrierePlan()) << "le programme ne s'est pas arrêté en arrière-plan";
+    EXPECT_TRUE(t.reglageDuShell()) << "le réglage du shell a été réécrit en arrière-plan";
     ASSERT_EQ(write(t.ordre, "x", 1), 1);
     int etat = t.finir();
     EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
-    tcgetattr(t.maitre, &reglage);
-    EXPECT_NE(reglage.c_lflag & ICANON, 0u);
+    EXPECT_FALSE(t.reglageDuShell());
     EXPECT_TRUE(t.echo());
 }
 
