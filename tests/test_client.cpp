@@ -417,7 +417,6 @@ TEST(DeuxConsoles, LeClientAchteCeQueLeResponsableAjoute) {
 // vaut 0.1000004 en float et s'affiche 0.10 ; 10.00 pour un budget de 6.734 : 3.266, affiché 3.27.
 const std::string ARTICLE_3 = "\t 3\t  1.00\t 1.00\t 10.10\n";
 const std::string L3x1 = "3\t 1\t 1.00\t 1.00\t 10.10\t 1.00\t 1.00\t 10.10\n";
-const std::string L2x1_ = "2\t 1\t 0.50\t 1.00\t 10.00\t 0.50\t 1.00\t 10.00\n";
 const std::string ERREUR_MINIMUM =
     ROUGE + "ERREUR : Vous devez déduire suffisamment pour payer l'intégralité du montant dû." + FINC + "\n";
 const std::string PEUT_DEDUIRE =
@@ -441,7 +440,7 @@ const std::string SUITE_010 = totauxPaiement("10.10", "10.00", "1.00", "1.00") +
                               "Cagnotte totale : 13.51 euros\nAttention : " + DEPASSE_010 + PEUT_DEDUIRE + DEDUIRE;
 const std::string DEPASSE_327 = "Dépassement du budget autorisé de 3.27 euros.\n";
 std::string recap327(const std::string& cagnotte) {
-    return L2x1_ + totaux("10.00", cagnotte, "1.00", "0.50") + "Attention : \n" + DEPASSE_327;
+    return L2x1 + totaux("10.00", cagnotte, "1.00", "0.50") + "Attention : \n" + DEPASSE_327;
 }
 std::string totaux327(const std::string& cagnotte) {
     return totauxPaiement("10.00", "6.73", "1.00", "0.50") + "Cagnotte totale : " + cagnotte +

@@ -129,8 +129,9 @@ TEST(Concurrence, LeVerrouEstExclusif) {
     Processus attend(b.rep.chemin);  // ses tables chargées avant que l'autre prenne le verrou
     attend.ecrire(CLIENT_ACHETE);
     ASSERT_TRUE(attend.attendreSortie("Contenu du panier"));
-    Processus arrete(b.rep.chemin, {.devant = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o", "/dev/null",
-                                               "-e", "trace=rename", "-e", "inject=rename:signal=SIGSTOP:when=1"}});
+    Processus arrete(
+        b.rep.chemin,
+        {.devant = sousStrace({"-o", "/dev/null", "-e", "trace=rename", "-e", "inject=rename:signal=SIGSTOP:when=1"})});
     arrete.ecrire("1\nsecret\n3\n42\n14\n");
     // Arrêté au renommage de son journal (avant ou juste après lui), le verrou tenu : le
     // journal, ou son temporaire, est là.

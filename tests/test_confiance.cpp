@@ -97,8 +97,7 @@ TEST(Proprietaires, LeJournalDUnQuitterDeRoot) {
     l.repertoire = rep.chemin;
     l.entree = QUITTER;
     // Le premier renommage met le journal en place ; le second, celui du catalogue, n'a pas lieu.
-    l.devant = {"env", "ASAN_OPTIONS=detect_leaks=0",        "strace", "-qq", "-o", "/dev/null", "-e", "trace=rename",
-                "-e",  "inject=rename:signal=SIGKILL:when=2"};
+    l.devant = sousStrace({"-o", "/dev/null", "-e", "trace=rename", "-e", "inject=rename:signal=SIGKILL:when=2"});
     Resultat r = lancer(l);
     ASSERT_EQ(r.signal, SIGKILL);
     struct stat st = etatDe(rep.chemin + "/donnee/sauvegarde.journal");

@@ -393,7 +393,7 @@ TEST(Flux, UnEchecDEcritureNEstPasDefinitif) {
     Lancement l;
     l.donnee = boutique();
     l.entree = "2\n7\n0\n100\n100\n8\n9\n";  // le choix 8, refusé, vide la sortie avant son message
-    std::vector<std::string> strace = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-e", "trace=write"};
+    std::vector<std::string> strace = sousStrace({"-e", "trace=write"});
     l.devant = strace;
     l.devant.insert(l.devant.end(), {"-o", trace.chemin + "/appels"});
     ASSERT_EQ(lancer(l).statut, 0);

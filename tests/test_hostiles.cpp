@@ -211,8 +211,7 @@ TEST(Hostile, LienQuiResteAuNomDuTemporaire) {
     l.donnee = boutique();
     l.avant = lien("client.txt.tmp", "../dehors.txt");
     l.entree = "2\n7\n0\n100\n100\n9\n";
-    l.devant = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o", "/dev/null", "-e", "trace=unlink",
-                "-e",  "inject=unlink:retval=0"};
+    l.devant = sousStrace({"-o", "/dev/null", "-e", "trace=unlink", "-e", "inject=unlink:retval=0"});
     Resultat r = lancer(l);
     EXPECT_EQ(r.statut, 0);
     EXPECT_TRUE(r.erreur == "fopen: File exists\n" + echecSauvegarde("clients") || r.erreur == "") << r.erreur;
