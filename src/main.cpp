@@ -46,15 +46,28 @@ namespace {
 constexpr std::string_view AIDE = "--help", VERSION = "--version";
 
 // Ce que demande la ligne de commande : le dialogue (sans argument), l'aide, la version, ou
-// rien de connu ; 'inconnu' reçoit alors l'argument à nommer.
+// rien de connu ; 'inconnu' reçoit alors l'argument à nommer : le premier qui n'est pas un mot
+// accepté, ou le second quand tous le sont.
 enum class Demande { Dialogue, Aide, Version, Inconnue };
+bool motAccepte(std::string_view a) { return a == AIDE || a == VERSION; }
 Demande lireLigneDeCommande(int argc, char** argv, std::string_view& inconnu) {
     if (argc <= 1) return Demande::Dialogue;
     std::string_view premier = argv[1];
-    bool connu = premier == AIDE || premier == VERSION;
-    if (argc == 2 && connu) return premier == AIDE ? Demande::Aide : Demande::Version;
-    inconnu = connu ? std::string_view(argv[2]) : premier;
+    if (argc == 2 && motAccepte(premier)) return premier == AIDE ? Demande::Aide : Demande::Version;
+    int nomme = 2;
+    for (int i = argc - 1; i >= 1; --i)
+        if (!motAccepte(argv[i])) nomme = i;
+    inconnu = argv[nomme];
     return Demande::Inconnue;
+}
+
+// Un texte qui est toute la réponse (l'aide, la version) : le statut 0 une fois écrit, 1 s'il
+// n'a pas pu l'être (une sortie pleine, un tube fermé), en le disant.
+int finirTexte() {
+    int e = viderSortieFinale();
+    if (e == 0) return 0;
+    erreur<"magasin : erreur d'écriture : %s\n">(texteErreur(e));
+    return 1;
 }
 
 }  // namespace
@@ -71,12 +84,8 @@ int main(int argc, char** argv) {
                 "Lancez magasin depuis le répertoire de la boutique : il lit et écrit donnee/ dans le répertoire de "
                 "travail.\n"
                 "Voir aussi : man magasin\n">();
-            viderSortie();
-            return 0;
-        case Demande::Version:
-            ecrire<"magasin " MAGASIN_VERSION "\nLicence MIT.\n">();
-            viderSortie();
-            return 0;
+            return finirTexte();
+        case Demande::Version: ecrire<"magasin " MAGASIN_VERSION "\nLicence MIT.\n">(); return finirTexte();
         case Demande::Inconnue:
             erreur<"magasin : argument inconnu « %s » ; voir « magasin --help ».\n">(inconnu);
             return 2;

@@ -140,6 +140,13 @@ void quitterRoot(const std::vector<unsigned>& groupes) {
     if (setgroups(liste.size(), liste.data()) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
 }
 
+void donnerANobody(const std::string& donnee) {
+    if (geteuid() != 0) return;
+    for (const auto& [nom, contenu] : lireRepertoire(donnee))
+        if (lchown((donnee + "/" + nom).c_str(), 65534, 65534) != 0) std::abort();
+    if (chown(donnee.c_str(), 65534, 65534) != 0) std::abort();
+}
+
 // La copie du programme que nobody peut atteindre, quel que soit l'endroit du dépôt.
 static std::string copieAccessible(const std::string& rep) {
     std::string copie = rep + "/magasin";

@@ -66,6 +66,10 @@ Resultat lancer(const Lancement& l);
 // groupes donnés en plus du sien ; à appeler dans le fils, avant exec.
 void quitterRoot(const std::vector<unsigned>& groupes = {});
 
+// Le donnee/ donné et ses fichiers (liens compris, jamais suivis) à nobody, le compte d'un
+// lancement sansPrivileges, quand le test est root ; sous un autre compte, ils sont déjà à lui.
+void donnerANobody(const std::string& donnee);
+
 // Comment un Processus est lancé.
 struct OptionsProcessus {
     // Un descripteur donné au programme pour son erreur standard (le processus le prend et

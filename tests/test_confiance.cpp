@@ -39,13 +39,6 @@ std::string nonLu(const std::string& fichier) {
            "\n";
 }
 
-// donnee/ et tout ce qu'il contient à nobody.
-void donnerANobody(const std::string& donnee) {
-    for (const auto& [nom, contenu] : lireRepertoire(donnee))
-        ASSERT_EQ(lchown((donnee + "/" + nom).c_str(), NOBODY, NOBODY), 0) << nom;
-    ASSERT_EQ(chown(donnee.c_str(), NOBODY, NOBODY), 0);
-}
-
 // Une boutique ouverte comme le README le dit : mdp.txt en 0600.
 void poserBoutiquePrivee(const std::string& rep, const std::vector<Fichier>& fichiers) {
     poserBoutique(rep, fichiers, 0600);
@@ -288,26 +281,36 @@ TEST(Entree, PauseSurUneEntreeNonBloquante) {
     EXPECT_LT(r.cpu, reference.cpu + 0.05) << "la pause a coûté du temps de calcul";
 }
 
-// donnee/ qui ne peut pas être ouvert en lecture (0333), donc pas verrouillé : le
-// lancement le dit une fois, continue sans verrou et ne reprend aucun quitter interrompu.
+// donnee/ qui ne peut pas être ouvert en lecture (0333), donc pas verrouillé : le lancement
+// le dit une fois, continue sans verrou et ne reprend aucun quitter interrompu. Sans journal,
+// il sauve ; un journal présent retient chaque table (un autre lancement est peut-être en
+// train de le terminer) : rien n'est enregistré, la session continue.
 TEST(Verrou, DonneeQuiNePeutPasEtreVerrouille) {
-    Lancement l;
-    l.donnee = boutiqueAvec("sauvegarde.journal", "client.txt\n");
-    l.donnee.push_back({"client.txt.tmp", "5 1.00 0\n"});
-    l.avant = [](const std::string& rep) {
-        if (geteuid() == 0) donnerANobody(rep + "/donnee");
-        ASSERT_EQ(chmod((rep + "/donnee").c_str(), 0333), 0);
-    };
-    l.apres = [](const std::string& rep) { chmod((rep + "/donnee").c_str(), 0755); };
-    l.sansPrivileges = true;
-    l.entree = ACHAT;
-    Resultat r = lancer(l);
-    EXPECT_EQ(r.statut, 0);
-    EXPECT_TEXTE(
-        r.erreur,
-        "Attention : donnee/ ne peut pas être verrouillé, un autre lancement pourrait perdre des changements.\n");
-    EXPECT_FICHIERS(r.fichiers,
-                    attendu(boutique(), {{"client.txt", APRES_ACHAT}, {"sauvegarde.journal", "client.txt\n"}}));
+    const std::string VERROU =
+        "Attention : donnee/ ne peut pas être verrouillé, un autre lancement pourrait perdre des changements.\n";
+    for (bool journal : {false, true}) {
+        Lancement l;
+        l.donnee = boutique();
+        if (journal)
+            l.donnee.insert(l.donnee.end(), {{"sauvegarde.journal", "client.txt\n"}, {"client.txt.tmp", "5 1.00 0\n"}});
+        l.avant = [](const std::string& rep) {
+            donnerANobody(rep + "/donnee");
+            ASSERT_EQ(chmod((rep + "/donnee").c_str(), 0333), 0);
+        };
+        l.apres = [](const std::string& rep) { chmod((rep + "/donnee").c_str(), 0755); };
+        l.sansPrivileges = true;
+        l.entree = ACHAT;
+        Resultat r = lancer(l);
+        EXPECT_EQ(r.statut, 0);
+        if (!journal) {
+            EXPECT_TEXTE(r.erreur, VERROU);
+            EXPECT_FICHIERS(r.fichiers, attendu(boutique(), {{"client.txt", APRES_ACHAT}}));
+            continue;
+        }
+        EXPECT_TEXTE(r.erreur, VERROU + retenuePar("client.txt") + echecSauvegarde("clients") +
+                                   rienEnregistreJournal(9) + FIN_ENTREE);
+        EXPECT_FICHIERS(r.fichiers, attendu(l.donnee, {}));
+    }
 }
 
 // Les zones de /proc/PID/maps où le programme garde ses données : le tas, la pile, ses

@@ -132,6 +132,8 @@ TEST(Demarrage, LigneDeCommande) {
         {{"-h"}, "", inconnu("-h"), 2},
         {{"--help", "x"}, "", inconnu("x"), 2},
         {{"--help", "--version"}, "", inconnu("--version"), 2},
+        {{"--help", "--version", "foo"}, "", inconnu("foo"), 2},
+        {{"--version", "--version", "--help"}, "", inconnu("--version"), 2},
         {{"x", "--help"}, "", inconnu("x"), 2},
         {{""}, "", inconnu(""), 2},
     };

@@ -197,38 +197,29 @@ INSTANTIATE_TEST_SUITE_P(
             {{"client.txt", CLIENTS}, {"client.txt.bak", CLIENTS + "9 1.00\n"}}}),
     [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
 
-// Une sauvegarde qui échoue laisse l'ancien fichier entier et ne laisse rien derrière elle.
+// Une sauvegarde qui échoue (ici un temporaire qui ne peut pas être retiré) laisse l'ancien
+// fichier entier, et aucune des deux autres n'est remplacée : la session continue.
 TEST(Sauvegarde, EchecGardeLAncienFichier) {
     struct {
         const char* fichier;
         std::string rapport;
-        bool articles, clients, reductions;  // les sauvegardes qui réussissent
     } cas[] = {
-        {"articles.txt", "\n Problème ouverture ficher\n", false, true, true},
-        {"client.txt", "fopen: Is a directory\n", true, false, true},
-        {"promotion.txt", "Problème ouverture fichier.\n", true, true, false},
+        {"articles.txt", "\n Problème ouverture ficher\n"},
+        {"client.txt", "fopen: Is a directory\n"},
+        {"promotion.txt", "Problème ouverture fichier.\n"},
     };
     for (const auto& c : cas) {
         Lancement l;
-        l.donnee = boutiqueAvec("promotion.txt", "2\t25\n");
-        l.donnee = [&] {
-            auto b = l.donnee;
-            for (auto& f : b)
-                if (f.nom == "articles.txt") f.contenu = "1 1.5 2 3.46\n2 0.5 1 7.5\n";
-            return b;
-        }();
+        l.donnee = boutiqueAvec("promotion.txt", "2\t25\n", "articles.txt", "1 1.5 2 3.46\n2 0.5 1 7.5\n");
         l.entree = QUITTER;
         std::string tmp = std::string(c.fichier) + ".tmp";
         l.avant = [&](const std::string& rep) { mkdir((rep + "/donnee/" + tmp).c_str(), 0755); };
         Resultat r = lancer(l);
         EXPECT_EQ(r.statut, 0) << c.fichier;
-        EXPECT_TEXTE(r.sortie, ENTREE_RESP + quitterRespAvec(c.articles, c.clients, c.reductions)) << c.fichier;
-        EXPECT_TEXTE(r.erreur, c.rapport + echecsQuitterResp(c.articles, c.clients, c.reductions)) << c.fichier;
-        Contenu attendus = attendu(l.donnee, {{tmp, "<rep>"}});
-        // Les deux autres fichiers sont bien réécrits dans leur format.
-        if (std::string(c.fichier) != "articles.txt")
-            attendus["articles.txt"] = "\t 1\t  1.50\t 2.00\t 3.46\n\t 2\t  0.50\t 1.00\t 7.50\n";
-        EXPECT_FICHIERS(r.fichiers, attendus) << c.fichier;
+        EXPECT_TEXTE(r.sortie, ENTREE_RESP + MENU_RESP) << c.fichier;
+        EXPECT_TEXTE(r.erreur, c.rapport + echecsQuitterResp(false, false, false) + rienEnregistre(14) + FIN_ENTREE)
+            << c.fichier;
+        EXPECT_FICHIERS(r.fichiers, attendu(l.donnee, {{tmp, "<rep>"}})) << c.fichier;
     }
 }
 
@@ -373,8 +364,8 @@ TEST(Flux, SortieEtErreurSurUnSeulTube) {
     EXPECT_TEXTE(r.sortie, CHOIX_CLIENT + FOPEN_ABSENT + SESSION_SANS_BUDGET + MENU_CLIENT + "Au revoir !\n");
 }
 
-// Le quitter du client dit son échec avant l'au revoir, dans l'ordre sur un seul tube.
-TEST(Flux, EchecDuQuitterClientAvantLAuRevoir) {
+// Le quitter du client dit son échec avant le menu qui revient, dans l'ordre sur un seul tube.
+TEST(Flux, EchecDuQuitterClientAvantLeMenu) {
     Lancement l;
     l.donnee = boutique();
     l.entree = "2\n7\n0\n100\n100\n9\n";
@@ -382,7 +373,7 @@ TEST(Flux, EchecDuQuitterClientAvantLAuRevoir) {
     l.avant = [](const std::string& rep) { mkdir((rep + "/donnee/client.txt.tmp").c_str(), 0755); };
     Resultat r = lancer(l);
     EXPECT_TEXTE(r.sortie, CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT + "fopen: Is a directory\n" +
-                               echecSauvegarde("clients") + "Au revoir !\n");
+                               echecSauvegarde("clients") + rienEnregistre(9) + MENU_CLIENT + FIN_ENTREE);
 }
 
 // Une écriture de la sortie standard qui échoue une fois (disque plein, ENOSPC) n'empêche

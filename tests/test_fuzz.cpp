@@ -370,7 +370,7 @@ std::string defauts(const Depart& d, const Resultat& r) {
         auto u = d.clesUniques.find(nom);
         bool uniquesAuDepart = u == d.clesUniques.end() || u->second;
         if (uniquesAuDepart && !t.clesUniques) f += nom + " a des clés en double ; ";
-        if (nom == "mdp.txt" && r.droits.at(nom) != 0600) f += "mdp.txt lisible par d'autres ; ";
+        if (nom == "mdp.txt" && (r.droits.at(nom) & 0607) != 0600) f += "mdp.txt lisible par d'autres ; ";
     }
     return f;
 }

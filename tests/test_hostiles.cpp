@@ -204,7 +204,8 @@ TEST(Hostile, LienDurQuiTientLesMemesOctets) {
 
 // Un lien posé au nom du temporaire, et qui y reste (strace fait croire à la suppression
 // réussie sans rien supprimer) : le temporaire n'est jamais ouvert à travers lui. Le
-// quitter dit que le fichier existe, ou sauve par un fichier neuf ; dehors.txt ne change pas.
+// quitter dit que le fichier existe (rien n'est enregistré, la session continue), ou sauve par
+// un fichier neuf ; dehors.txt ne change pas.
 TEST(Hostile, LienQuiResteAuNomDuTemporaire) {
     SAUTER_SANS_STRACE();
     Lancement l;
@@ -214,7 +215,9 @@ TEST(Hostile, LienQuiResteAuNomDuTemporaire) {
     l.devant = sousStrace({"-o", "/dev/null", "-e", "trace=unlink", "-e", "inject=unlink:retval=0"});
     Resultat r = lancer(l);
     EXPECT_EQ(r.statut, 0);
-    EXPECT_TRUE(r.erreur == "fopen: File exists\n" + echecSauvegarde("clients") || r.erreur == "") << r.erreur;
+    EXPECT_TRUE(r.erreur == "fopen: File exists\n" + echecSauvegarde("clients") + rienEnregistre(9) + FIN_ENTREE ||
+                r.erreur == "")
+        << r.erreur;
     EXPECT_FICHIERS(r.voisins, (Contenu{{"dehors.txt", DEHORS}}));
 }
 

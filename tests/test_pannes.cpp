@@ -56,23 +56,29 @@ bool resteUnTemporaire(const Resultat& r) {
     return false;
 }
 
-// La sortie se lit toujours jusqu'à "Au revoir !" ; chaque sauvegarde refusée dit la sienne.
+// donnee/ en lecture seule pour le compte qui lance, ses fichiers à lui : le démarrage le dit ;
+// au quitter, chaque sauvegarde refusée dit la sienne, rien n'est remplacé, la session continue.
 TEST(Pannes, DonneeEnLectureSeuleAuQuitter) {
     Lancement l;
     l.donnee = grosseBoutique();
     l.entree = CONNEXION + "3\n500\n14\n";
-    l.avant = [](const std::string& rep) { chmod((rep + "/donnee").c_str(), 0555); };
+    l.avant = [](const std::string& rep) {
+        donnerANobody(rep + "/donnee");
+        chmod((rep + "/donnee").c_str(), 0555);
+    };
     l.sansPrivileges = true;
     Resultat r = lancer(l);
     EXPECT_EQ(r.statut, 0);
-    EXPECT_FINIT_PAR(r.sortie, "Vous choisissez: Au revoir !\n");
-    EXPECT_TEXTE(r.erreur, "\n Problème ouverture ficher\nfopen: Permission denied\nProblème ouverture fichier.\n" +
-                               echecsQuitterResp(false, false, false));
+    EXPECT_FINIT_PAR(r.sortie, "Vous choisissez: " + MENU_RESP);
+    EXPECT_TEXTE(r.erreur, nonAccessible() +
+                               "\n Problème ouverture ficher\nfopen: Permission denied\n"
+                               "Problème ouverture fichier.\n" +
+                               echecsQuitterResp(false, false, false) + rienEnregistre(14) + FIN_ENTREE);
     EXPECT_FICHIERS(r.fichiers, attendu(l.donnee, {}));
 }
 
 // Une limite de taille de fichier coupe l'écriture au milieu : l'ancien fichier reste,
-// le temporaire tronqué disparaît. Console responsable et console client.
+// le temporaire tronqué disparaît, et la session continue. Console responsable et console client.
 TEST(Pannes, EcritureCoupeeParLaLimiteDeTaille) {
     struct {
         const char* nom;
@@ -80,8 +86,9 @@ TEST(Pannes, EcritureCoupeeParLaLimiteDeTaille) {
     } cas[] = {
         {"responsable", CONNEXION + "14\n",
          "\n Problème ouverture ficher\nfopen: File too large\nProblème ouverture fichier.\n" +
-             echecsQuitterResp(false, false, false)},
-        {"client", "2\n7\n1\n50\n100\n100\n9\n", "fopen: File too large\n" + echecSauvegarde("clients")},
+             echecsQuitterResp(false, false, false) + rienEnregistre(14) + FIN_ENTREE},
+        {"client", "2\n7\n1\n50\n100\n100\n9\n",
+         "fopen: File too large\n" + echecSauvegarde("clients") + rienEnregistre(9) + FIN_ENTREE},
     };
     for (const auto& c : cas) {
         Lancement l;

@@ -341,6 +341,69 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"dehors.txt", DEHORS}}}),
     [](const testing::TestParamInfo<CasJournal>& i) { return nomCas(i.param.nom); });
 
+// Un journal en attente (un temporaire listé qui a un second lien ne se met pas en place)
+// retient les tables qu'il nomme : le quitter n'en remplace aucune, ne touche pas à leur
+// temporaire, dit chacune, et la session continue. La reprise ne dit ce qu'elle n'a pas pu
+// remplacer qu'une fois pour un même journal, au chargement. Un quitter dont le journal
+// prendrait la place de celui-là n'enregistre rien non plus.
+class JournalEnAttente : public testing::TestWithParam<CasJournal> {};
+TEST_P(JournalEnAttente, RetientSesTables) {
+    const CasJournal& c = GetParam();
+    Lancement l;
+    l.donnee = c.donnee;
+    l.avant = c.avant;
+    l.entree = c.entree;
+    Resultat r = lancer(l);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_TEXTE(r.erreur, c.erreur);
+    EXPECT_FICHIERS(r.fichiers, c.attendus);
+    EXPECT_FICHIERS(r.voisins, c.voisins);
+}
+
+auto secondLien(const std::string& temporaire) {
+    return dehorsEt([temporaire](const std::string& d) {
+        ASSERT_EQ(link((d + "/../dehors.txt").c_str(), (d + "/" + temporaire).c_str()), 0);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, JournalEnAttente,
+    testing::Values(
+        CasJournal{
+            "quitter du responsable",
+            avec(boutique(), {{"sauvegarde.journal", "articles.txt\nclient.txt\n"}}),
+            secondLien("client.txt.tmp"),
+            QUITTER,
+            nonRemplacee("client.txt", PAS_ORDINAIRE) + retenuePar("articles.txt") + retenuePar("client.txt") +
+                echecsQuitterResp(false, false, false) + rienEnregistreJournal(14) + FIN_ENTREE,
+            attendu(boutique(), {{"client.txt.tmp", DEHORS}, {"sauvegarde.journal", "articles.txt\nclient.txt\n"}}),
+            {{"dehors.txt", DEHORS}}},
+        CasJournal{"achat du client",
+                   avec(boutique(), {{"sauvegarde.journal", "client.txt\n"}}),
+                   secondLien("client.txt.tmp"),
+                   "2\n7\n0\n100\n100\n3\n1\n2\n9\n",
+                   nonRemplacee("client.txt", PAS_ORDINAIRE) + retenuePar("client.txt") + echecSauvegarde("clients") +
+                       rienEnregistreJournal(9) + FIN_ENTREE,
+                   attendu(boutique(), {{"client.txt.tmp", DEHORS}, {"sauvegarde.journal", "client.txt\n"}}),
+                   {{"dehors.txt", DEHORS}}},
+        // Il ne nomme que les promotions, qui ne se lisent pas (un tube) et sont laissées : les
+        // deux autres tables poseraient leur journal à sa place.
+        CasJournal{"journal du quitter a sa place",
+                   avec(boutiqueSans("promotion.txt"), {{"sauvegarde.journal", "promotion.txt\n"}}),
+                   dehorsEt([](const std::string& d) {
+                       mkfifo((d + "/promotion.txt").c_str(), 0644);
+                       mkdir((d + "/promotion.txt.tmp").c_str(), 0755);
+                   }),
+                   "1\nsecret\n3\n42\n14\n",
+                   nonRemplacee("promotion.txt", PAS_ORDINAIRE) + "Problème ouverture fichier" + ROUGE +
+                       "ERREUR : Le fichier donnee/promotion.txt n'a pas pu être lu, il n'est pas remplacé." + FINC +
+                       "\n" + echecsQuitterResp(false, false, false) + rienEnregistre(14) + FIN_ENTREE,
+                   attendu(boutiqueSans("promotion.txt"), {{"promotion.txt", "<tube>"},
+                                                           {"promotion.txt.tmp", "<rep>"},
+                                                           {"sauvegarde.journal", "promotion.txt\n"}}),
+                   {{"dehors.txt", DEHORS}}}),
+    [](const testing::TestParamInfo<CasJournal>& i) { return nomCas(i.param.nom); });
+
 }  // namespace
 
 namespace {
@@ -359,7 +422,7 @@ TEST(JournalGarde, UnCompteSansDroitsLeGardeRootLeTermine) {
     nobody.sansPrivileges = true;  // donnee/ est à root : nobody ne peut rien y renommer
     nobody.entree = "2\n";
     Resultat r = lancer(nobody);
-    EXPECT_TEXTE(r.erreur, nonRemplacee("articles.txt", "Permission denied") +
+    EXPECT_TEXTE(r.erreur, nonAccessible() + nonRemplacee("articles.txt", "Permission denied") +
                                nonRemplacee("client.txt", "Permission denied") + FIN_ENTREE);
     EXPECT_FICHIERS(r.fichiers, attendu(depart, {}));
     Lancement root;
@@ -371,30 +434,144 @@ TEST(JournalGarde, UnCompteSansDroitsLeGardeRootLeTermine) {
                                                      {"client.txt", AUTRES_CLIENTS}}));
 }
 
-// Le journal gardé ne survit pas à une sauvegarde : retiré avant son premier temporaire, il ne
-// fait pas mettre en place, au lancement suivant, le temporaire d'une sauvegarde tuée avant son
-// renommage (ici, au fsync du temporaire des clients) : les tables restent les anciennes.
-TEST(JournalGarde, RetireAvantLeTemporaireDeLaSauvegardeSuivante) {
+// Une boutique partagée par un groupe, comme le README la pose : donnee/ à root et au groupe,
+// en 2775, les tables en 0664, mdp.txt en 0600.
+constexpr unsigned GROUPE = 5555;
+void poserBoutiqueDeGroupe(const std::string& rep, const std::vector<Fichier>& fichiers) {
+    poserBoutique(rep, fichiers, 0600);
+    const std::string d = rep + "/donnee";
+    for (const auto& [nom, contenu] : lireRepertoire(d)) {
+        ASSERT_EQ(chown((d + "/" + nom).c_str(), 0, GROUPE), 0);
+        if (nom != "mdp.txt") ASSERT_EQ(chmod((d + "/" + nom).c_str(), 0664), 0);
+    }
+    ASSERT_EQ(chown(d.c_str(), 0, GROUPE), 0);
+    ASSERT_EQ(chmod(d.c_str(), 02775), 0);
+}
+const std::string ACHAT = "2\n7\n0\n100\n100\n3\n1\n2\n9\n";  // crédite le client 7 de 0.692
+const std::string ARTICLE_9 = "\t 9\t  1.00\t 1.00\t 1.00\n";
+
+// Le quitter de root (umask 077) tué après la pose de son journal, dans une boutique de
+// groupe : le journal est aussi lisible que les tables qu'il nomme, un membre du groupe le
+// termine à son chargement, et son achat s'ajoute aux tables nouvelles. Tué à son tour juste
+// après avoir créé son propre temporaire, il ne fait rien perdre non plus.
+TEST(JournalGarde, LisibleParLeGroupeDesTables) {
+    if (geteuid() != 0) SAUTER("il faut root");
     SAUTER_SANS_STRACE();
+    for (bool membreTue : {false, true}) {
+        RepertoireTemporaire rep;
+        poserBoutiqueDeGroupe(rep.chemin, boutique());
+        Lancement root;
+        root.repertoire = rep.chemin;
+        root.entree = "1\nsecret\n8\n200\n1\n1\n2.5\n11\n200\n10\n3\n77\n14\n";
+        root.dansEnfant = [] { umask(077); };
+        root.devant = tueAu("rename", 2);
+        Resultat tue = lancer(root);
+        ASSERT_EQ(tue.signal, SIGKILL);
+        EXPECT_EQ(tue.droits["sauvegarde.journal"], 0664u);
+        Lancement membre;
+        membre.repertoire = rep.chemin;
+        membre.sansPrivileges = true;
+        membre.groupes = {GROUPE};
+        membre.entree = ACHAT;
+        if (membreTue)
+            membre.devant = sousStrace({"-o", "/dev/null", "-P", rep.chemin + "/donnee/client.txt.tmp", "-e",
+                                        "trace=write", "-e", "inject=write:signal=SIGKILL:when=1"});
+        Resultat m = lancer(membre);
+        EXPECT_TEXTE(m.erreur, REPRISE) << membreTue;
+        Lancement apres;
+        apres.repertoire = rep.chemin;
+        apres.entree = "2\n";
+        Resultat r = lancer(apres);
+        EXPECT_TEXTE(r.erreur, FIN_ENTREE) << membreTue;
+        EXPECT_TEXTE(r.fichiers["articles.txt"], ARTICLES + "\t 200\t  1.00\t 1.00\t 2.25\n") << membreTue;
+        EXPECT_TEXTE(r.fichiers["client.txt"], (membreTue ? CLIENTS : "7 13.19 0\n8 0.00 1\n") + "77 0.00 0\n")
+            << membreTue;
+        EXPECT_TEXTE(r.fichiers["promotion.txt"], "200\t10\n") << membreTue;
+    }
+}
+
+// Un journal qu'un membre du groupe ne peut pas lire (en 0600, à root) retient les tables :
+// son achat n'est pas enregistré, la session continue, la table et le temporaire de root
+// restent tels quels (mêmes octets, même inode) ; root termine ensuite le quitter.
+TEST(JournalGarde, IllisiblePourUnMembreRetientSesTables) {
+    if (geteuid() != 0) SAUTER("il faut root");
+    const std::vector<Fichier> depart = avec(boutique(), {{"sauvegarde.journal", "articles.txt\nclient.txt\n"},
+                                                          {"articles.txt.tmp", ARTICLE_9},
+                                                          {"client.txt.tmp", AUTRES_CLIENTS}});
     RepertoireTemporaire rep;
-    poserBoutique(rep.chemin, avec(boutique(), {{"sauvegarde.journal", "articles.txt\nclient.txt\n"}}));
-    mkdir((rep.chemin + "/donnee/articles.txt.tmp").c_str(), 0755);  // ne peut pas être mis en place
-    Lancement achat;
-    achat.repertoire = rep.chemin;
-    achat.entree = "2\n7\n0\n100\n100\n3\n1\n2\n9\n";
-    achat.devant = sousStrace({"-o", "/dev/null", "-P", rep.chemin + "/donnee/client.txt.tmp", "-e", "trace=fsync",
-                               "-e", "inject=fsync:signal=SIGKILL:when=1"});
-    Resultat tue = lancer(achat);
-    ASSERT_EQ(tue.signal, SIGKILL);
-    // Au chargement ; celui de la sauvegarde attendait le verrou rendu.
-    EXPECT_TEXTE(tue.erreur, nonRemplacee("articles.txt", PAS_ORDINAIRE));
-    EXPECT_EQ(tue.fichiers.count("sauvegarde.journal"), 0u);
-    Lancement suivant;
-    suivant.repertoire = rep.chemin;
-    suivant.entree = "2\n";
-    Resultat r = lancer(suivant);
-    EXPECT_TEXTE(r.erreur, FIN_ENTREE);
-    EXPECT_TEXTE(tables(r.fichiers), tables(attendu(boutique(), {})));
+    poserBoutiqueDeGroupe(rep.chemin, depart);
+    ASSERT_EQ(chmod((rep.chemin + "/donnee/sauvegarde.journal").c_str(), 0600), 0);
+    Lancement membre;
+    membre.repertoire = rep.chemin;
+    membre.sansPrivileges = true;
+    membre.groupes = {GROUPE};
+    membre.entree = ACHAT;
+    Resultat m = lancer(membre);
+    EXPECT_FINIT_PAR(m.sortie, MENU_CLIENT);
+    EXPECT_TEXTE(m.erreur, retenuePar("client.txt", "Permission denied") + echecSauvegarde("clients") +
+                               rienEnregistreJournal(9) + FIN_ENTREE);
+    EXPECT_FICHIERS(m.fichiers, attendu(depart, {}));
+    EXPECT_EQ(m.inodes, m.inodesAvant);
+    Lancement root;
+    root.repertoire = rep.chemin;
+    root.entree = "2\n";
+    Resultat r = lancer(root);
+    EXPECT_TEXTE(r.erreur, REPRISE + FIN_ENTREE);
+    EXPECT_FICHIERS(r.fichiers, attendu(boutique(), {{"articles.txt", ARTICLE_9}, {"client.txt", AUTRES_CLIENTS}}));
+}
+
+// Le journal prend les droits des tables qu'il nomme, réunis, quel que soit le umask du
+// lancement qui l'écrit ; sans table existante, 0666 moins le umask.
+TEST(JournalGarde, DroitsDesTablesQuIlNomme) {
+    SAUTER_SANS_STRACE();
+    struct {
+        const char* nom;
+        std::vector<std::pair<std::string, unsigned>> tables;  // vide : aucune table au départ
+        mode_t masque;
+        unsigned journal;
+    } cas[] = {
+        {"tables en 0640, 0604 et 0600, umask 077",
+         {{"articles.txt", 0640}, {"client.txt", 0604}, {"promotion.txt", 0600}},
+         077,
+         0644},
+        {"aucune table, umask 077", {}, 077, 0600},
+        {"aucune table, umask 002", {}, 002, 0664},
+    };
+    for (const auto& c : cas) {
+        Lancement l;
+        l.donnee = c.tables.empty() ? std::vector<Fichier>{{"mdp.txt", MDP}} : boutique();
+        l.avant = [&](const std::string& rep) {
+            for (const auto& [nom, droits] : c.tables) chmod((rep + "/donnee/" + nom).c_str(), droits);
+        };
+        l.dansEnfant = [&] { umask(c.masque); };
+        l.entree = "1\nsecret\n3\n42\n8\n3\n1\n1\n1\n14\n";
+        l.devant = tueAu("rename", 2);
+        Resultat r = lancer(l);
+        ASSERT_EQ(r.signal, SIGKILL) << c.nom;
+        EXPECT_EQ(r.droits["sauvegarde.journal"], c.journal) << c.nom;
+    }
+}
+
+// Un renommage qui échoue après la pose du journal laisse son temporaire et le journal : les
+// autres tables sont mises en place, le quitter finit comme avant, et le lancement suivant
+// termine celle-là.
+TEST_F(Reprise, RenommageRefuseApresLeJournal) {
+    Lancement l;
+    l.donnee = boutique();
+    l.entree = SESSION;
+    // Le premier renommage est celui du journal, puis articles, clients, promotions.
+    l.devant = sousStrace({"-o", "/dev/null", "-e", "trace=rename", "-e", "inject=rename:error=EACCES:when=3"});
+    Resultat r = lancer(l);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_FINIT_PAR(r.sortie,
+                     "Sauvegarde des articles effectuée.\nSauvegarde des réductions effectuée.\nAu revoir !\n");
+    EXPECT_TEXTE(r.erreur, "fopen: Permission denied\n" + echecSauvegarde("clients"));
+    EXPECT_TEXTE(r.fichiers["client.txt"], CLIENTS);
+    EXPECT_TEXTE(r.fichiers["client.txt.tmp"], CLIENTS + "42 0.00 0\n");
+    EXPECT_TEXTE(r.fichiers["sauvegarde.journal"], "articles.txt\nclient.txt\npromotion.txt\n");
+    Resultat suite = suivant(fichiersDe(r.fichiers), 1);
+    EXPECT_TEXTE(suite.erreur, REPRISE + FIN_ENTREE);
+    EXPECT_TEXTE(tables(suite.fichiers), nouvelles);
 }
 
 // Le journal ne nomme que les tables dont le temporaire est prêt, et il est posé dès deux :

@@ -339,7 +339,7 @@ TEST(MotDePasse, LeNouveauOuvreLaConnexionSuivante) {
     change.entree = CONNEXION + "13\n1\nNouveau\nNouveau\n5\n14\n";
     Resultat r = lancer(change);
     ASSERT_TEXTE(r.fichiers["mdp.txt"], "Stzajfz 5");
-    EXPECT_EQ(r.droits["mdp.txt"], 0600u);
+    EXPECT_EQ(r.droits["mdp.txt"], 0640u);  // l'ancien était en 0644 : rien pour les autres
 
     Lancement ancien, nouveau;
     for (const auto& [nom, contenu] : r.fichiers) ancien.donnee.push_back({nom, contenu});
@@ -348,6 +348,36 @@ TEST(MotDePasse, LeNouveauOuvreLaConnexionSuivante) {
     nouveau.entree = "1\nNouveau\n14\n";
     EXPECT_TEXTE(lancer(ancien).sortie, CHOIX_RESP + INVITE_MDP + REFUS);
     EXPECT_TEXTE(lancer(nouveau).sortie, session({}));
+}
+
+// Le nouveau mdp.txt garde les droits du propriétaire et du groupe de celui qu'il remplace
+// (une boutique partagée par un groupe le reste après un changement), jamais ceux des autres ;
+// sans ancien fichier, 0600.
+TEST(MotDePasse, DroitsDuGroupeGardesJamaisCeuxDesAutres) {
+    for (auto [avant, apres] : {std::pair{0660u, 0660u}, {0644u, 0640u}, {0600u, 0600u}, {0777u, 0660u}}) {
+        Lancement l;
+        l.donnee = boutique();
+        l.avant = [avant = avant](const std::string& rep) { chmod((rep + "/donnee/mdp.txt").c_str(), avant); };
+        l.entree = CONNEXION + "13\n1\nabc\nabc\n1\n";
+        Resultat r = lancer(l);
+        EXPECT_TEXTE(r.fichiers["mdp.txt"], "bcd 1") << std::oct << avant;
+        EXPECT_EQ(r.droits["mdp.txt"], apres) << std::oct << avant;
+    }
+    // Retiré pendant la session, puis changé : un fichier neuf, en 0600.
+    RepertoireTemporaire rep;
+    poserBoutique(rep.chemin, boutique());
+    Processus p(rep.chemin);
+    p.ecrire(CONNEXION);
+    ASSERT_TRUE(p.attendreSortie(MENU_RESP));
+    ASSERT_EQ(unlink((rep.chemin + "/donnee/mdp.txt").c_str()), 0);
+    p.ecrire("13\n1\nabc\nabc\n1\n");
+    ASSERT_TRUE(p.attendreSortie(MDP_SUCCES));
+    Resultat r = p.finir();
+    EXPECT_TEXTE(r.erreur, FIN_ENTREE);
+    EXPECT_TEXTE(lireFichier(rep.chemin + "/donnee/mdp.txt"), "bcd 1");
+    struct stat st {};
+    ASSERT_EQ(stat((rep.chemin + "/donnee/mdp.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 // Un temporaire pris par un répertoire, ou un mdp.txt en lecture seule : l'ancien reste.

@@ -127,3 +127,29 @@ inline std::string echecsQuitterResp(bool articles, bool clients, bool reduction
 }
 // Choix 1, connexion acceptée, premier menu.
 inline const std::string ENTREE_RESP = CHOIX_RESP + INVITE_MDP + BIENVENUE + MENU_RESP;
+
+// Un quitter qui n'a rien pu enregistrer : la session continue, avec le choix qui quitte.
+inline std::string rienEnregistre(int choix) {
+    return ROUGE +
+           "ERREUR : rien n'a été enregistré, la session continue : libérez de la place ou rendez donnee/ accessible "
+           "en écriture, puis quittez de nouveau (choix " +
+           std::to_string(choix) + ") ; Ctrl-C abandonne la session." + FINC + "\n";
+}
+// Et quand seul un journal en attente a retenu les tables.
+inline std::string rienEnregistreJournal(int choix) {
+    return ROUGE +
+           "ERREUR : rien n'a été enregistré, la session continue : une sauvegarde interrompue d'un lancement "
+           "précédent doit d'abord être terminée (voir « man magasin »), puis quittez de nouveau (choix " +
+           std::to_string(choix) + ") ; Ctrl-C abandonne la session." + FINC + "\n";
+}
+// Une table qu'un journal en attente retient ; 'cause' : le texte de l'erreur qui l'a rendu illisible.
+inline std::string retenuePar(const std::string& table, const std::string& cause = "") {
+    return "Attention : la sauvegarde interrompue d'un lancement précédent " +
+           (cause.empty() ? std::string("n'est pas terminée") : "ne peut pas être lue (" + cause + ")") + ", donnee/" +
+           table + " n'est pas remplacé.\n";
+}
+// Au démarrage, un donnee/ où ce compte ne peut pas écrire.
+inline std::string nonAccessible(const std::string& cause = "Permission denied") {
+    return "Attention : donnee/ n'est pas accessible en écriture (" + cause +
+           ") : les changements de cette session ne pourront pas être enregistrés.\n";
+}

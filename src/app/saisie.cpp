@@ -72,8 +72,13 @@ const int signauxSurveilles[NB_SIGNAUX] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP, SI
 struct sigaction anciensGestes[NB_SIGNAUX];
 bool installe[NB_SIGNAUX];
 
-// Seul le groupe au premier plan touche au terminal : après bg, rien ne s'arrête.
-bool auPremierPlan() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+// Seul le groupe au premier plan touche au terminal : après bg, rien ne s'arrête. Un
+// terminal qui n'est pas celui qui contrôle le programme (setsid, ou les flux sur un autre
+// terminal) n'a pas de premier plan pour lui : aucun SIGTTOU ne peut l'arrêter, il y touche.
+bool auPremierPlan() {
+    pid_t groupe = tcgetpgrp(STDIN_FILENO);
+    return groupe < 0 || groupe == getpgrp();
+}
 
 // Les signaux dont l'action par défaut arrête le processus au lieu de le terminer.
 bool estArret(int sig) { return sig == SIGTSTP || sig == SIGTTIN || sig == SIGTTOU; }

@@ -89,6 +89,13 @@ void viderSortie() {
     format_detail::sortieStandard.errnum = 0;
 }
 
+int viderSortieFinale() {
+    vider(format_detail::sortieStandard);
+    int e = format_detail::sortieStandard.errnum;
+    format_detail::sortieStandard.errnum = 0;
+    return e;
+}
+
 void erreurTexte(std::string_view texte) { format_detail::erreurOctets(texte.data(), texte.size()); }
 
 void ecrireOctets(std::string_view octets) {

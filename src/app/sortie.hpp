@@ -298,9 +298,8 @@ inline void erreur(const A&... a) {
     using namespace format_detail;
     verifier<F, A...>();
     if constexpr (analyse<F>.chaine) {
-        std::string texte;
-        ajouter<F>(texte, a...);
-        erreurOctets(texte.data(), texte.size());
+        std::string texte(longueurMax<F>(a...), '\0');
+        erreurOctets(texte.data(), static_cast<std::size_t>(poserFormat<F>(texte.data(), a...) - texte.data()));
     } else {
         char octets[analyse<F>.texte + analyse<F>.nombres * LARGEUR_NOMBRE + 1];
         erreurOctets(octets, static_cast<std::size_t>(poserFormat<F>(octets, a...) - octets));
@@ -310,6 +309,8 @@ inline void erreur(const A&... a) {
 // Écrit tout le contenu sur le descripteur ; faux si une écriture a échoué depuis le dernier vidage.
 bool vider(Tampon& t);
 void viderSortie();
+// Le dernier vidage d'une sortie qui est tout le résultat (--help) : 0, ou l'erreur d'écriture.
+int viderSortieFinale();
 // Des octets déjà formatés, tels quels, sur la sortie standard.
 void ecrireOctets(std::string_view octets);
 // Un texte écrit d'un seul tenant sur la sortie standard, pour être gardé : commencerSortieGardee

@@ -107,9 +107,7 @@ void suppressionReduc(ColInt& tRefReduc, ColInt& tReduc, int& tLogReduc, const C
     tPrix[indexPrix] = retrouvePrix(tPrix[indexPrix], pourcentage);
 }
 
-float retrouvePrix(float prixReduit, int reduction) {
-    return static_cast<float>(static_cast<double>(prixReduit) / (1.0 - static_cast<double>(reduction) / 100.0));
-}
+float retrouvePrix(float prixReduit, int reduction) { return prixRendu(prixReduit, reduction); }
 
 void chiffrementCesar(char* mdp, std::size_t longueur, int decalage) {
     for (std::size_t i = 0; i < longueur; ++i) {

@@ -81,10 +81,12 @@ Totaux totaliser(const ColInt& tPanier, int tLogPanier, const ColInt& tQuantite,
     return t;
 }
 
-// Seules les cagnottes sont sauvées ; un échec est dit avant l'au revoir.
-void quitterClient(const TablesClient& tables) {
-    if (!sauverTablesClient(tables)) erreur<rouge("ERREUR : Sauvegarde des clients non effectuée.") + "\n">();
-    ecrire<"Au revoir !\n">();
+// Seules les cagnottes sont sauvées ; un échec est dit avant l'au revoir. Vrai si la session
+// s'arrête : quand rien n'a pu être enregistré, elle continue, et le dit.
+bool quitterClient(const TablesClient& tables) {
+    SauvegardeClient faite = sauverTablesClient(tables);
+    if (!faite.clients) erreur<rouge("ERREUR : Sauvegarde des clients non effectuée.") + "\n">();
+    return finirQuitter(faite.issue, 9);
 }
 
 float cagnotteDe(int numClient, const ColInt& tNumClient, const ColFloat& tCagnotte, int tLogClient) {
@@ -160,7 +162,9 @@ void global_client() {
                 payer(tPanier, tLogPanier, tRef, tPoids, tVol, tPrixUnitaire, tQuantite, tCagnotte, numClient,
                       tNumClient, tLogClient, budgetFloat(budget), tSus, volumeCoffre, chargeMaximale);
                 break;
-            case 9: quitterClient(tables); return;
+            case 9:
+                if (quitterClient(tables)) return;
+                break;
             default: break;
         }
     }

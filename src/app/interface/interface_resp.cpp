@@ -49,13 +49,14 @@ void direSauvegarde(bool faite, std::string_view table) {
         erreur<rouge("ERREUR : Sauvegarde des %s non effectuée.") + "\n">(table);
 }
 
-// Les trois tables sauvées ensemble, puis les lignes de fin, dans l'ordre des tables.
-void quitterResp(const TablesResp& tables) {
+// Les trois tables sauvées ensemble, puis les lignes de fin, dans l'ordre des tables ; vrai
+// si la session s'arrête. Quand rien n'a pu être enregistré, elle continue, et le dit.
+bool quitterResp(const TablesResp& tables) {
     SauvegardesResp faites = sauverTablesResp(tables);
     direSauvegarde(faites.articles, "articles");
     direSauvegarde(faites.clients, "clients");
     direSauvegarde(faites.reductions, "réductions");
-    ecrire<"Au revoir !\n">();
+    return finirQuitter(faites.issue, 14);
 }
 
 // Le menu entier, tel qu'il s'affiche, et son invite : un seul bloc constant.
@@ -100,6 +101,26 @@ void affichArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& 
     std::size_t debut = commencerSortieGardee(placeDe<LIGNE_ARTICLE, TETE_ARTICLES>(tLogique));
     affichArticles(tRef, tPoids, tVol, tPrix, tLogique);
     souvenir.garder(sortieGardee(debut), tLogique, tRef, tPoids, tVol, tPrix);
+}
+
+bool finirQuitter(IssueQuitter issue, int choixQuitter) {
+    switch (issue) {
+        case IssueQuitter::Fini: break;
+        case IssueQuitter::EcritureImpossible:
+            erreur<rouge("ERREUR : rien n'a été enregistré, la session continue : libérez de la place ou rendez "
+                         "donnee/ accessible en écriture, puis quittez de nouveau (choix %d) ; Ctrl-C abandonne la "
+                         "session.") +
+                   "\n">(choixQuitter);
+            return false;
+        case IssueQuitter::JournalEnAttente:
+            erreur<rouge("ERREUR : rien n'a été enregistré, la session continue : une sauvegarde interrompue d'un "
+                         "lancement précédent doit d'abord être terminée (voir « man magasin »), puis quittez de "
+                         "nouveau (choix %d) ; Ctrl-C abandonne la session.") +
+                   "\n">(choixQuitter);
+            return false;
+    }
+    ecrire<"Au revoir !\n">();
+    return true;
 }
 
 int affichageConnexion() {
@@ -172,7 +193,9 @@ void global_resp() {
             case 11: creerReduc(tRefReduc, tReduc, tLogReduc, CAPACITE, tRef, tPrix, tLogArticle); break;
             case 12: suppressionReduc(tRefReduc, tReduc, tLogReduc, tRef, tPrix, tLogArticle); break;
             case 13: affichModifMDP(); break;
-            default: quitterResp(tables); return;
+            default:
+                if (quitterResp(tables)) return;
+                break;
         }
     }
 }

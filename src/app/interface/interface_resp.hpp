@@ -34,6 +34,11 @@ void affichArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& 
 void affichArticles(const ColInt& tRef, const ColFloat& tPoids, const ColFloat& tVol, const ColFloat& tPrix,
                     int tLogique, SouvenirCatalogue& souvenir);
 
+// La fin d'un quitter, commune aux deux consoles, après ses lignes de sauvegarde : "Au revoir !"
+// et vrai quand la session s'arrête ; quand rien n'a pu être enregistré, ce qui empêche et
+// comment reprendre (le choix qui quitte), et faux : la session continue.
+bool finirQuitter(IssueQuitter issue, int choixQuitter);
+
 // Une seule tentative : 0 accepté, -1 fichier du mot de passe inutilisable, -2 refusé.
 int affichageConnexion();
 

@@ -48,7 +48,6 @@ void chargerTablesClient(const TablesClient& t) {
 
 SauvegardesResp sauverTablesResp(const TablesResp& t) {
     VerrouDonnee verrou;
-    retirerJournalGarde();
     const Catalogue& c = t.catalogue;
     const Clients& k = t.clients;
     const Promotions& p = t.promotions;
@@ -62,17 +61,19 @@ SauvegardesResp sauverTablesResp(const TablesResp& t) {
     preparerPromotions(p.tRefReduc, p.tReduc, p.tLogReduc, p.inst, reductions, &articles);
     Sauvegarde* toutes[] = {&articles, &clients, &reductions};
     bool faites[3];
-    validerSauvegardes(toutes, 3, faites);
-    return {faites[0], faites[1], faites[2]};
+    IssueQuitter issue = validerSauvegardes(toutes, 3, faites);
+    return {faites[0], faites[1], faites[2], issue};
 }
 
-bool sauverTablesClient(const TablesClient& t) {
+SauvegardeClient sauverTablesClient(const TablesClient& t) {
     VerrouDonnee verrou;
-    retirerJournalGarde();
     const Clients& k = t.clients;
     Sauvegarde clients;
     preparerClients(k.tNumClient, k.tCagnotte, k.tSus, k.tLogClient, k.inst, clients);
-    return validerSauvegarde(clients);
+    Sauvegarde* seule[] = {&clients};
+    bool faite = false;
+    IssueQuitter issue = validerSauvegardes(seule, 1, &faite);
+    return {faite, issue};
 }
 
 int chargerCatalogue(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int tPhysique, Instantane& inst) {
@@ -130,5 +131,9 @@ int remplacerMotDePasse(const char* octets, std::size_t n) {
     VerrouDonnee verrou;
     int e = peutEcrire(CHEMIN_MDP);
     if (e == ENOENT) e = 0;
-    return e != 0 ? e : remplacerFichier(CHEMIN_MDP, octets, n, 0600, Droits::Exacts);
+    if (e != 0) return e;
+    Etiquette ancien;
+    mode_t droits = 0600;
+    if (regarder(CHEMIN_MDP, ancien) == 0 && ancien.ordinaire) droits |= ancien.droits & 0660;
+    return remplacerFichier(CHEMIN_MDP, octets, n, droits, Droits::Exacts);
 }

@@ -56,12 +56,25 @@ struct TablesClient {
     Clients clients;
 };
 
-// Ce que le quitter du responsable a remplacé.
+// Comment finit un quitter. Fini : chaque table est remplacée, ou laissée exprès (illisible,
+// en lecture seule, trop grande ...), et la session s'arrête. Sinon rien n'a été enregistré
+// et la session continue : une écriture a échoué (disque plein, donnee/ en lecture seule ...),
+// ou seul un journal en attente a retenu des tables.
+enum class IssueQuitter : unsigned char { Fini, EcritureImpossible, JournalEnAttente };
+
+// Ce que le quitter du responsable a remplacé, et comment il finit.
 struct SauvegardesResp {
     bool articles = false, clients = false, reductions = false;
+    IssueQuitter issue = IssueQuitter::Fini;
+};
+// Et celui du client, qui ne sauve que les clients.
+struct SauvegardeClient {
+    bool clients = false;
+    IssueQuitter issue = IssueQuitter::Fini;
 };
 
-// Lancé hors de la boutique (pas de donnee/ dans le répertoire de travail) : le dire.
+// Lancé hors de la boutique (pas de donnee/ dans le répertoire de travail), ou dans une
+// boutique où ce compte ne peut pas écrire : le dire.
 void avertirSiHorsBoutique();
 // Les chargements de la console, dans leur ordre ; un fichier qui ne s'ouvre pas donne une
 // table vide : jamais de compte négatif.
@@ -69,8 +82,8 @@ void chargerTablesResp(const TablesResp& t);
 void chargerTablesClient(const TablesClient& t);
 // Les trois tables écrites et sur le disque avant d'être mises en place ensemble.
 SauvegardesResp sauverTablesResp(const TablesResp& t);
-// Seule la table des clients (les cagnottes) ; vrai si elle est remplacée.
-bool sauverTablesClient(const TablesClient& t);
+// Seule la table des clients (les cagnottes).
+SauvegardeClient sauverTablesClient(const TablesClient& t);
 
 // Chaque table seule : charger (au plus tPhysique lignes ; le nombre de lignes, ou -1 si le
 // fichier ne s'ouvre pas) et préparer sa sauvegarde (vérifier, relire, fusionner ou copier,
@@ -91,6 +104,8 @@ bool validerSauvegarde(Sauvegarde& s);
 // Le mot de passe enregistré : le mot décalé (au plus 'capacite' octets) et son décalage ;
 // faux si le fichier ne s'ouvre pas ou ne tient pas un tel mot suivi d'un entier.
 bool lireMotDePasseEnregistre(char* mot, std::size_t capacite, std::size_t& longueur, int& decalage);
-// Remplace le fichier du mot de passe par ces octets, droits 0600, sous le verrou ; 0, ou le
-// numéro de l'erreur (l'ancien fichier reste alors tel quel).
+// Remplace le fichier du mot de passe par ces octets, sous le verrou ; 0, ou le numéro de
+// l'erreur (l'ancien fichier reste alors tel quel). Le nouveau garde les droits du propriétaire
+// et du groupe de l'ancien, lire et écrire pour le propriétaire au moins, jamais rien pour les
+// autres : une boutique partagée par un groupe le reste.
 int remplacerMotDePasse(const char* octets, std::size_t n);

@@ -177,13 +177,15 @@ int finirTemporaire(Temporaire& t) {
     return e;
 }
 
+int renommerTemporaire(Temporaire& t, const char* cible) {
+    if (std::rename(t.chemin, cible) != 0) return derniereErreur();
+    t.chemin[0] = '\0';
+    return 0;
+}
+
 int installerTemporaire(Temporaire& t, const char* cible) {
-    if (std::rename(t.chemin, cible) == 0) {
-        t.chemin[0] = '\0';
-        return 0;
-    }
-    int e = derniereErreur();
-    abandonnerTemporaire(t);
+    int e = renommerTemporaire(t, cible);
+    if (e != 0) abandonnerTemporaire(t);
     return e;
 }
 
@@ -244,9 +246,16 @@ int estFichierSeul(const char* chemin, bool& seul) {
     return 0;
 }
 
-int proprietaireDe(const char* chemin, Proprietaire& p) {
+int regarder(const char* chemin, Etiquette& e) {
     struct stat st {};
     if (::lstat(chemin, &st) != 0) return derniereErreur();
+    e = {S_ISREG(st.st_mode), st.st_mode & 07777, st.st_dev, st.st_ino};
+    return 0;
+}
+
+int proprietaireDuRepertoire(const char* chemin, Proprietaire& p) {
+    struct stat st {};
+    if (::stat(chemin, &st) != 0) return derniereErreur();
     p = {st.st_uid, st.st_gid};
     return 0;
 }
@@ -259,9 +268,14 @@ int proprietaireDuFichier(const char* chemin, Proprietaire& p) {
     return 0;
 }
 
-int existe(const char* chemin) {
+int estRepertoire(const char* chemin) {
     struct stat st {};
-    return ::stat(chemin, &st) == 0 ? 0 : derniereErreur();
+    if (::stat(chemin, &st) != 0) return derniereErreur();
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+int peutModifier(const char* repertoire) {
+    return ::faccessat(AT_FDCWD, repertoire, W_OK | X_OK, AT_EACCESS) == 0 ? 0 : derniereErreur();
 }
 
 int estLibre(const char* chemin) {

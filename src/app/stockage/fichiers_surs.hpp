@@ -1,8 +1,8 @@
 #pragma once
 // Les primitives des fichiers sûrs : tous les appels système du stockage, et eux seuls ;
 // aucune n'écrit de message. Elles rendent 0 ou un numéro d'erreur (errno), sauf
-// SourceFichier::remplir (vrai tant qu'il y a à lire, l'erreur dans errnum) et les deux
-// fonctions sans résultat qui ferment ou abandonnent. Un fichier lu l'est avec son
+// SourceFichier::remplir (vrai tant qu'il y a à lire, l'erreur dans errnum) et les trois
+// fonctions sans résultat qui ferment, abandonnent ou rendent le verrou. Un fichier lu l'est avec son
 // empreinte, sans sa marque d'ordre UTF-8 de tête, et coupé au dernier blanc de son
 // premier Mio s'il est plus grand.
 
@@ -70,6 +70,8 @@ int ecrireTemporaire(Temporaire& t, const char* octets, std::size_t n);
 int finirTemporaire(Temporaire& t);
 // Renomme le temporaire sur la cible ; en cas d'échec, il est supprimé.
 int installerTemporaire(Temporaire& t, const char* cible);
+// Le même, mais un temporaire qui n'a pas pu être renommé reste à sa place.
+int renommerTemporaire(Temporaire& t, const char* cible);
 // Ferme et supprime le temporaire, s'il existe encore.
 void abandonnerTemporaire(Temporaire& t);
 
@@ -83,12 +85,23 @@ int memeContenu(const char* nom, const SourceFichier& source, bool& egal);
 // seul reçoit vrai si le chemin (sans suivre de lien) est un fichier ordinaire qui n'a pas
 // d'autre lien ; 0, ou l'erreur de lstat (ENOENT s'il n'existe pas).
 int estFichierSeul(const char* chemin, bool& seul);
-// Le propriétaire du chemin tel que lstat le voit (un lien n'est pas suivi).
-int proprietaireDe(const char* chemin, Proprietaire& p);
+// Ce que lstat dit d'un chemin (un lien n'est pas suivi).
+struct Etiquette {
+    bool ordinaire = false;  // un fichier ordinaire
+    mode_t droits = 0;       // st_mode & 07777
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+int regarder(const char* chemin, Etiquette& e);
+// Le propriétaire d'un répertoire, lien suivi : celui du répertoire lui-même.
+int proprietaireDuRepertoire(const char* chemin, Proprietaire& p);
 // Le même, d'un fichier ordinaire seulement : EINVAL pour tout autre chose, un lien compris.
 int proprietaireDuFichier(const char* chemin, Proprietaire& p);
-// 0 si le chemin mène à quelque chose (stat, qui suit les liens), ou l'erreur de stat.
-int existe(const char* chemin);
+// 0 si le chemin mène à un répertoire (stat, qui suit les liens), ENOTDIR s'il mène à autre
+// chose, ou l'erreur de stat (ENOENT pour rien, ou un lien qui ne mène nulle part).
+int estRepertoire(const char* chemin);
+// faccessat(W_OK|X_OK, AT_EACCESS) : ce compte peut y créer, renommer et retirer des fichiers.
+int peutModifier(const char* repertoire);
 // 0 si le nom est libre (ENOENT), EEXIST sinon, ou l'erreur de lstat.
 int estLibre(const char* chemin);
 // faccessat(W_OK, AT_EACCESS) : ce qu'une ouverture en écriture déciderait.

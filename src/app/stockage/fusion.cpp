@@ -24,6 +24,41 @@ std::uint32_t variationAjoutee(std::uint32_t maintenant, std::uint32_t chargee, 
     return bitsDe(static_cast<float>(somme));
 }
 
+// Le prix qu'une promotion retirée rend ; à 100 % ou plus, le prix d'origine ne se retrouve pas.
+float prixRenduPar(float prix, int pourcentage) { return pourcentage >= 100 ? prix : prixRendu(prix, pourcentage); }
+
+// Le pourcentage d'une ligne de promotions.
+int pourcentageDe(const Lignes& promotions, int rang, int champ) { return entierDe(promotions.champ[champ][rang]); }
+
+// Le prix d'un article dont les deux lancements ont changé le prix (avant, mien, sien), quand
+// l'un a touché à sa promotion : sans promotion au chargement, l'un l'a créée et elle
+// s'applique une fois au prix plein de l'autre ; avec une promotion au chargement, l'un l'a
+// retirée (en rendant le prix) et l'autre l'a gardée telle quelle, et le prix de l'autre est
+// rendu comme le retrait le rend. Faux quand rien de tel n'a eu lieu.
+bool prixCroise(const PromotionsDesTrois& p, std::uint32_t cle, std::uint32_t avant, std::uint32_t mien,
+                std::uint32_t sien, float& prix) {
+    const int c = p.pourcentage;
+    int pa = rangDe(p.chargees, cle), pm = rangDe(p.miennes, cle), pr = rangDe(p.relues, cle);
+    if (pa < 0) {
+        if ((pm >= 0) == (pr >= 0)) return false;  // il faut qu'un seul des deux ait promu
+        // Le prix plein est celui du lancement qui n'a pas promu.
+        float plein = reelDe(pm >= 0 ? sien : mien);
+        int pourcentage = pm >= 0 ? pourcentageDe(p.miennes, pm, c) : pourcentageDe(p.relues, pr, c);
+        prix = prixReduit(plein, static_cast<float>(pourcentage));
+        return true;
+    }
+    int pourcentage = pourcentageDe(p.chargees, pa, c);
+    bool retireeIci = pm < 0 && pr >= 0 && pourcentageDe(p.relues, pr, c) == pourcentage;
+    bool retireeLaBas = pr < 0 && pm >= 0 && pourcentageDe(p.miennes, pm, c) == pourcentage;
+    if (!retireeIci && !retireeLaBas) return false;
+    // Celui qui l'a retirée a laissé le prix que le retrait rendait ; un prix qu'il a posé
+    // ensuite reste à la fusion.
+    std::uint32_t duRetrait = retireeIci ? mien : sien, deLAutre = retireeIci ? sien : mien;
+    if (duRetrait != bitsDe(prixRenduPar(reelDe(avant), pourcentage))) return false;
+    prix = prixRenduPar(reelDe(deLAutre), pourcentage);
+    return true;
+}
+
 }  // namespace
 
 int rangDe(const Lignes& l, std::uint32_t cle) {
@@ -76,16 +111,14 @@ int appliquerPromotionsCroisees(Lignes& resultat, const Lignes& chargees, const 
     for (int r = 0; r < resultat.n; ++r) {
         std::uint32_t cle = resultat.champ[0][r];
         int a = rangDe(chargees, cle), m = rangDe(miennes, cle), n = rangDe(maintenant, cle);
-        if (a < 0 || m < 0 || n < 0 || rangDe(p.chargees, cle) >= 0) continue;
+        if (a < 0 || m < 0 || n < 0) continue;
         std::uint32_t avant = chargees.champ[prix][a], mien = miennes.champ[prix][m], sien = maintenant.champ[prix][n];
         if (mien == avant || sien == avant) continue;  // il faut que les deux aient changé le prix
-        int pm = rangDe(p.miennes, cle), pr = rangDe(p.relues, cle);
-        if ((pm >= 0) == (pr >= 0)) continue;  // et qu'un seul des deux ait promu
-        // Le prix plein est celui du lancement qui n'a pas promu.
-        float plein = reelDe(pm >= 0 ? sien : mien);
-        int pourcentage = entierDe(pm >= 0 ? p.miennes.champ[p.pourcentage][pm] : p.relues.champ[p.pourcentage][pr]);
-        resultat.champ[prix][r] = bitsDe(prixReduit(plein, static_cast<float>(pourcentage)));
-        ++repris;
+        float nouveau = 0;
+        if (prixCroise(p, cle, avant, mien, sien, nouveau)) {
+            resultat.champ[prix][r] = bitsDe(nouveau);
+            ++repris;
+        }
     }
     return repris;
 }

@@ -31,10 +31,14 @@ struct PromotionsDesTrois {
     int pourcentage;
 };
 
-// Après la fusion du catalogue ('resultat'), pour chaque article que l'un des deux lancements
-// a mis en promotion (pas de ligne au chargement, une ligne chez lui, son prix changé) pendant
-// que l'autre changeait son prix sans le promouvoir : le prix fusionné est la promotion
-// appliquée une fois au prix plein de l'autre, prixReduit(P, pourcentage). Le champ 'prix'
-// est celui du catalogue. Rend le nombre de prix repris.
+// Après la fusion du catalogue ('resultat'), pour chaque article dont les deux lancements ont
+// changé le prix, quand l'un d'eux a touché à sa promotion :
+// - sans promotion au chargement, l'un l'a créée (une ligne chez lui) pendant que l'autre
+//   changeait le prix sans le promouvoir : la promotion s'applique une fois au prix plein de
+//   l'autre, prixReduit(P, pourcentage) ;
+// - avec une promotion au chargement, l'un l'a retirée en laissant le prix que le retrait
+//   rendait, pendant que l'autre changeait le prix en la gardant telle quelle : le prix de
+//   l'autre est rendu comme le retrait le rend (à 100 % ou plus, il reste tel quel).
+// Le champ 'prix' est celui du catalogue. Rend le nombre de prix repris.
 int appliquerPromotionsCroisees(Lignes& resultat, const Lignes& chargees, const Lignes& miennes,
                                 const Lignes& maintenant, int prix, const PromotionsDesTrois& p);

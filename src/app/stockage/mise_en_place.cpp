@@ -4,38 +4,120 @@
 #include <cerrno>
 #include <cstring>
 
+// Le protocole d'un quitter, tel que donnee/ le voit ; chaque règle nomme la fonction qui la tient.
+//
+//  1. Toute lecture ou écriture de tables se fait sous le verrou de donnee/ (VerrouDonnee) ;
+//     un lancement ne le tient jamais en attendant une saisie. Sa première prise termine
+//     d'abord un quitter interrompu (terminerQuitterInterrompu) ; un lancement sans verrou
+//     ne reprend jamais rien.
+//  2. Une table n'est remplacée que par son temporaire X.tmp, créé à neuf (O_EXCL,
+//     O_NOFOLLOW), écrit, fsyncé et fermé (preparerTemporaire) ; un temporaire qui échoue est
+//     supprimé, l'ancien fichier reste entier.
+//  3. Un quitter prépare toutes ses tables avant tout renommage ; dès qu'une écriture a
+//     échoué, il n'en remplace aucune et supprime chaque temporaire qu'il a fait
+//     (validerSauvegardes, dans tables.cpp).
+//  4. Dès deux tables prêtes : donnee/ fsyncé, pour que les noms des temporaires soient sur
+//     le disque avant le journal qui les nomme ; puis le journal sauvegarde.journal, par son
+//     propre temporaire, fsyncé, renommé, et donnee/ fsyncé (poserJournal). Ses droits sont
+//     ceux des tables qu'il nomme, réunis : qui peut lire ces tables peut le lire. Un journal
+//     qui ne s'écrit pas est une écriture qui échoue (règle 3).
+//  5. Puis les renommages, dans l'ordre du journal ; donnee/ fsyncé ; le journal retiré ;
+//     donnee/ fsyncé (mettreEnPlace). Un renommage qui échoue laisse son temporaire et le
+//     journal : la reprise le finira.
+//  6. La reprise renomme chaque temporaire que le journal nomme, s'il est un fichier
+//     ordinaire sans autre lien ; un temporaire absent est déjà en place. Elle ne retire le
+//     journal que quand toutes ses tables sont en place (terminerQuitterInterrompu).
+//  7. Un journal, fichier ordinaire, que la reprise ne peut pas finir (illisible, ou un
+//     temporaire qu'elle ne peut pas mettre en place) est en attente : aucune sauvegarde ne
+//     remplace une table qu'il nomme (toutes, s'il est illisible), ne crée, ne retire ni ne
+//     tronque leur temporaire (retient), ni ne pose son propre journal à sa place
+//     (poserJournal). Sans verrou, un journal présent retient toutes les tables. Seule une
+//     reprise qui le finit, ou la main du propriétaire, le retire.
+//  8. Un journal qui n'est pas un fichier ordinaire n'est jamais lu ; un quitter qui ne peut
+//     pas renommer le sien par-dessus continue sans journal.
+//  9. Un fichier mis en place prend le propriétaire du fichier ordinaire qu'il remplace, sinon
+//     celui du répertoire donnee/ (proprietairePour).
+
 namespace {
 
 const char* const DONNEE = "donnee";
 const char* const JOURNAL = "donnee/sauvegarde.journal";
 constexpr std::size_t PREFIXE = sizeof "donnee/" - 1;
 // Les seuls noms qu'un journal peut faire renommer : aucun chemin n'est fait de ses octets.
-const char* const TABLES_DU_JOURNAL[] = {"articles.txt", "client.txt", "promotion.txt"};
+// Leur rang est celui des parties des messages des tables.
+const char* const TABLES_DU_JOURNAL[PARTIES_DE_TABLES] = {"articles.txt", "client.txt", "promotion.txt"};
+constexpr std::size_t LU_MAX = 4096;  // le journal n'est lu que sur ses premiers octets
 
-int fdVerrou = -1;
-int profondeurVerrou = 0;
-bool averti = false;  // le verrou impossible n'est dit qu'une fois par lancement
-// La reprise de cette prise du verrou a lu le journal et a dû le garder (un temporaire
-// qu'elle n'a pas pu mettre en place) : la prochaine sauvegarde de tables le retire.
-bool journalGarde = false;
+// Un journal tel que la reprise l'a lu : le même fichier (périphérique et inode) aux mêmes octets.
+struct JournalLu {
+    bool vu = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::string octets;
+    bool operator==(const JournalLu&) const = default;
+};
 
-// Le premier gardien, qui retient les messages ; nullptr sans gardien.
-VerrouDonnee* gardien = nullptr;
+// Le journal que la prise en cours n'a pas pu terminer.
+struct Attente {
+    bool enAttente = false;
+    int illisible = 0;                            // l'erreur de sa lecture, 0 s'il a été lu
+    std::array<bool, PARTIES_DE_TABLES> nomme{};  // les tables qu'il retient
+};
+
+// L'état de la pièce, le seul du lancement : le verrou (son descripteur, la profondeur des
+// prises imbriquées), le premier gardien vivant, qui retient les messages, et le journal en
+// attente qu'a vu sa prise ; le verrou impossible, dit une fois ; le dernier journal dont la
+// reprise a dit les tables qu'elle n'a pas pu remplacer, pour ne pas le redire.
+struct EtatDonnee {
+    int fdVerrou = -1;
+    int profondeur = 0;
+    VerrouDonnee* gardien = nullptr;
+    Attente attente;
+    bool averti = false;
+    JournalLu dit;
+};
+EtatDonnee etat;
+
+int rangDeTable(const char* nom) {
+    for (int i = 0; i < PARTIES_DE_TABLES; ++i)
+        if (std::strcmp(nom, TABLES_DU_JOURNAL[i]) == 0) return i;
+    return -1;
+}
 
 // Ce qu'un fichier mis à ce nom reçoit : le propriétaire du fichier ordinaire qui s'y
-// trouve (jamais celui de la cible d'un lien), sinon celui de donnee/.
+// trouve (jamais celui de la cible d'un lien), sinon celui du répertoire donnee/.
 Proprietaire proprietairePour(const char* chemin) {
     Proprietaire p;
-    if (proprietaireDuFichier(chemin, p) != 0) proprietaireDe(DONNEE, p);
+    if (proprietaireDuFichier(chemin, p) != 0) proprietaireDuRepertoire(DONNEE, p);
     return p;
 }
 
-// Le journal du quitter : le nom de chaque table prête, dans l'ordre des renommages.
-// Faux, sans rien dire, s'il n'a pas pu être mis en place.
-bool ecrireJournal(const Pret* prets, int n) {
+// Le journal écrit et mis à sa place, lisible par qui lit les tables qu'il nomme. Rend 0 et
+// 'pose' vrai s'il est en place ; 0 et 'pose' faux si son nom tient ce qui n'est pas un fichier
+// ordinaire et ne se remplace pas ; l'erreur de son temporaire, ou EBUSY si un journal en
+// attente occupe son nom.
+int poserJournal(const VerrouDonnee& verrou, const Pret* prets, int n, bool& pose) {
+    pose = false;
+    if (verrou.journalEnAttente()) return EBUSY;
     std::string octets;
-    for (int i = 0; i < n; ++i) ajouter<"%s\n">(octets, std::string_view(prets[i].table + PREFIXE));
-    return remplacerFichier(JOURNAL, octets.data(), octets.size(), 0666, Droits::MoinsLeUmask) == 0;
+    mode_t mode = 0;
+    bool tableExistante = false;
+    for (int i = 0; i < n; ++i) {
+        ajouter<"%s\n">(octets, std::string_view(prets[i].table + PREFIXE));
+        Etiquette e;
+        if (regarder(prets[i].table, e) == 0 && e.ordinaire) {
+            mode |= e.droits & 0666;
+            tableExistante = true;
+        }
+    }
+    Temporaire t;
+    if (int e = preparerTemporaire(t, JOURNAL, octets.data(), octets.size(), tableExistante ? mode : 0666,
+                                   tableExistante ? Droits::Exacts : Droits::MoinsLeUmask))
+        return e;
+    if (installerTemporaire(t, JOURNAL) != 0) return 0;
+    synchroniserDonnee();
+    pose = true;
+    return 0;
 }
 
 // Le nom de table que tient exactement la ligne, ou nullptr.
@@ -46,11 +128,11 @@ const char* tableNommee(const char* ligne, std::size_t longueur) {
 }
 
 // Le temporaire listé qui ne peut pas être mis en place : sa table reste telle quelle.
-void direNonRemplacee(std::string_view table, int errnum) {
+void direNonRemplacee(std::string& lignes, std::string_view table, int errnum) {
     std::string_view cause =
         errnum == EINVAL ? std::string_view("n'est pas un fichier ordinaire") : texteErreur(errnum);
-    retenir<"Attention : la sauvegarde interrompue d'un lancement précédent n'a pas pu remplacer %s : %s.\n">(
-        PRISE, table, cause);
+    ajouter<"Attention : la sauvegarde interrompue d'un lancement précédent n'a pas pu remplacer %s : %s.\n">(
+        lignes, table, cause);
 }
 
 // Met le temporaire d'une table listée à sa place : 0 fait, ENOENT s'il n'y est plus (la
@@ -64,18 +146,32 @@ int remettreEnPlace(const char* table) {
     return seul ? renommer(temporaire, table) : EINVAL;
 }
 
-// Un quitter tué après la mise en place de son journal : ses temporaires encore là
-// sont renommés sur leurs tables, dans l'ordre du journal, puis le journal est retiré.
-// Un temporaire qui ne peut pas être mis en place est dit, et le journal gardé pour un
-// lancement qui le pourra. Un journal qui n'est pas un fichier ordinaire, ou illisible,
-// reste tel quel.
+// Un journal, fichier ordinaire, est là au lancement sans verrou : il retient toutes les
+// tables, un autre lancement est peut-être en train de le terminer.
+void retenirSansVerrou() {
+    Etiquette e;
+    if (regarder(JOURNAL, e) != 0 || !e.ordinaire) return;
+    etat.attente.enAttente = true;
+    etat.attente.nomme.fill(true);
+}
+
+// Un quitter tué après la mise en place de son journal : ses temporaires encore là sont
+// renommés sur leurs tables, dans l'ordre du journal, puis le journal est retiré. Un journal
+// illisible, ou dont un temporaire ne peut pas être mis en place, reste en attente (ce
+// dernier dit, une fois par journal) ; un journal qui n'est pas un fichier ordinaire, tel quel.
 void terminerQuitterInterrompu() {
-    constexpr std::size_t LU_MAX = 4096;
+    Etiquette e;
+    if (regarder(JOURNAL, e) != 0 || !e.ordinaire) return;
     char octets[LU_MAX];
     std::size_t n = 0;
-    if (lireDebut(JOURNAL, octets, sizeof octets, n) != 0) return;
+    Attente& a = etat.attente;
+    if (int erreurLecture = lireDebut(JOURNAL, octets, sizeof octets, n)) {
+        if (erreurLecture == ENOENT) return;
+        a = {true, erreurLecture, {true, true, true}};
+        return;
+    }
     int remplacees = 0;
-    bool toutesEnPlace = true;
+    std::string nonRemplacees;
     for (std::size_t debut = 0; debut < n;) {
         const void* nl = std::memchr(octets + debut, '\n', n - debut);
         std::size_t fin = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - octets) : n;
@@ -83,21 +179,26 @@ void terminerQuitterInterrompu() {
         const char* nom = nl || n < LU_MAX ? tableNommee(octets + debut, fin - debut) : nullptr;
         char table[TAILLE_CHEMIN];
         if (nom && nommer(table, "donnee/", nom) == 0) {
-            int e = remettreEnPlace(table);
-            if (e == 0) {
+            a.nomme[static_cast<std::size_t>(rangDeTable(nom))] = true;
+            int r = remettreEnPlace(table);
+            if (r == 0) {
                 ++remplacees;
-            } else if (e != ENOENT) {
-                toutesEnPlace = false;
-                direNonRemplacee(table, e);
+            } else if (r != ENOENT) {
+                a.enAttente = true;
+                direNonRemplacee(nonRemplacees, table, r);
             }
         }
         debut = fin + 1;
     }
     if (remplacees > 0) synchroniserDonnee();
-    if (!toutesEnPlace) {
-        journalGarde = true;
+    if (a.enAttente) {
+        // Dit une fois par lancement pour un même journal, revu tel quel à chaque prise.
+        JournalLu lu{true, e.dev, e.ino, std::string(octets, n)};
+        if (!(lu == etat.dit)) retenir<"%s">(PRISE, std::string_view(nonRemplacees));
+        etat.dit = lu;
         return;
     }
+    a = {};
     supprimer(JOURNAL);
     synchroniserDonnee();
     if (remplacees > 0)
@@ -107,17 +208,18 @@ void terminerQuitterInterrompu() {
 }  // namespace
 
 VerrouDonnee::VerrouDonnee() {
-    if (profondeurVerrou++ > 0) return;
-    gardien = this;
-    journalGarde = false;
-    // Sans verrou, le lancement continue comme avant, et ne reprend jamais un quitter :
-    // un autre lancement peut être en train de le faire.
-    if (int e = prendreVerrou(DONNEE, fdVerrou)) {
-        if (e != ENOENT && !averti)
+    if (etat.profondeur++ > 0) return;
+    etat.gardien = this;
+    etat.attente = {};
+    // Sans verrou, le lancement continue, et ne reprend jamais un quitter : un autre
+    // lancement peut être en train de le faire.
+    if (int e = prendreVerrou(DONNEE, etat.fdVerrou)) {
+        if (e != ENOENT && !etat.averti)
             erreur<
                 "Attention : donnee/ ne peut pas être verrouillé, un autre lancement pourrait perdre des "
                 "changements.\n">();
-        averti = true;
+        etat.averti = true;
+        retenirSansVerrou();
         return;
     }
     terminerQuitterInterrompu();
@@ -126,19 +228,29 @@ VerrouDonnee::VerrouDonnee() {
 // Rendu, le verrou laisse sortir les messages retenus, dans leur ordre ; la sortie standard
 // est vidée avant, même sans message : ce que le dialogue a écrit part avant ce qui suit.
 VerrouDonnee::~VerrouDonnee() {
-    if (--profondeurVerrou > 0) return;
-    rendreVerrou(fdVerrou);
-    gardien = nullptr;
+    if (--etat.profondeur > 0) return;
+    rendreVerrou(etat.fdVerrou);
+    etat.gardien = nullptr;
     for (const std::string& t : tables_) prise_ += t;
     erreurTexte(prise_);
 }
 
-std::string* retenus(int partie) {
-    if (!gardien) return nullptr;
-    return partie < 0 ? &gardien->prise_ : &gardien->tables_[static_cast<std::size_t>(partie)];
+Retenue VerrouDonnee::retient(const char* table) const {
+    const Attente& a = etat.attente;
+    int rang = rangDeTable(table + PREFIXE);
+    if (!a.enAttente || rang < 0 || !a.nomme[static_cast<std::size_t>(rang)]) return {};
+    return {true, a.illisible};
 }
 
-void synchroniserDonnee() { synchroniserRepertoire(fdVerrou, DONNEE); }
+bool VerrouDonnee::journalEnAttente() const { return etat.attente.enAttente; }
+
+std::string* retenus(int partie) {
+    VerrouDonnee* g = etat.gardien;
+    if (!g) return nullptr;
+    return partie < 0 ? &g->prise_ : &g->tables_[static_cast<std::size_t>(partie)];
+}
+
+void synchroniserDonnee() { synchroniserRepertoire(etat.fdVerrou, DONNEE); }
 
 int preparerTemporaire(Temporaire& t, const char* cible, const char* octets, std::size_t n, mode_t mode,
                        Droits droits) {
@@ -157,34 +269,45 @@ int remplacerFichier(const char* cible, const char* octets, std::size_t n, mode_
     return e;
 }
 
-void retirerJournalGarde() {
-    if (!journalGarde) return;
-    journalGarde = false;
-    supprimer(JOURNAL);
-    synchroniserDonnee();
-}
-
-void mettreEnPlace(const Pret* prets, int n, int* erreurs) {
-    // Les noms des temporaires sur le disque avant le journal qui les nomme : après une
-    // coupure, un journal revenu trouve toujours ses temporaires, entiers.
+int mettreEnPlace(const VerrouDonnee& verrou, const Pret* prets, int n, int* erreurs) {
+    for (int i = 0; i < n; ++i) erreurs[i] = 0;
     bool journal = false;
     if (n >= 2) {
+        // Les noms des temporaires sur le disque avant le journal qui les nomme : après une
+        // coupure, un journal revenu trouve toujours ses temporaires, entiers.
         synchroniserDonnee();
-        journal = ecrireJournal(prets, n);
+        if (int e = poserJournal(verrou, prets, n, journal)) {
+            for (int i = 0; i < n; ++i) abandonnerTemporaire(*prets[i].temporaire);
+            return e;
+        }
     }
-    for (int i = 0; i < n; ++i) erreurs[i] = installerTemporaire(*prets[i].temporaire, prets[i].table);
+    bool tousEnPlace = true;
+    for (int i = 0; i < n; ++i) {
+        Temporaire& t = *prets[i].temporaire;
+        erreurs[i] = journal ? renommerTemporaire(t, prets[i].table) : installerTemporaire(t, prets[i].table);
+        tousEnPlace = tousEnPlace && erreurs[i] == 0;
+    }
     synchroniserDonnee();
-    if (journal) {
+    if (journal && tousEnPlace) {
         // Retiré et le répertoire synchronisé : revenu après une coupure, il pourrait
         // nommer les temporaires inachevés d'un quitter suivant.
         supprimer(JOURNAL);
         synchroniserDonnee();
     }
+    return 0;
 }
 
 void avertirSiDonneeAbsent() {
-    if (existe(DONNEE) != ENOENT) return;
-    erreur<
-        "Attention : pas de répertoire donnee/ dans le répertoire de travail, rien ne pourra être enregistré ; "
-        "lancez magasin depuis le répertoire de la boutique.\n">();
+    int e = estRepertoire(DONNEE);
+    if (e == ENOENT) {
+        erreur<
+            "Attention : pas de répertoire donnee/ dans le répertoire de travail, rien ne pourra être enregistré ; "
+            "lancez magasin depuis le répertoire de la boutique.\n">();
+        return;
+    }
+    if (e != 0) return;
+    if (int refus = peutModifier(DONNEE))
+        erreur<
+            "Attention : donnee/ n'est pas accessible en écriture (%s) : les changements de cette session ne "
+            "pourront pas être enregistrés.\n">(texteErreur(refus));
 }

@@ -13,23 +13,37 @@
 #include "app/sortie.hpp"
 #include "app/stockage/fichiers_surs.hpp"
 
-// Verrou exclusif de donnee/ le temps de la vie du gardien ; une prise imbriquée ne bloque
-// jamais. Prendre le verrou peut terminer un quitter interrompu : les temporaires que son
-// journal nomme sont renommés sur leurs tables, et la reprise le dit. Tant qu'il est tenu,
-// les messages du stockage sont retenus (retenir) ; ils sortent dans leur ordre quand il
-// est rendu : rien ne le garde pendant qu'un terminal ou un tube plein fait attendre.
 // Les parties des messages retenus, qui sortent dans cet ordre : ceux de la prise du verrou
 // (la reprise, les chargements), puis ceux de chaque table d'une sauvegarde, dans l'ordre
 // des tables.
 constexpr int PRISE = -1;
 constexpr int PARTIES_DE_TABLES = 3;
 
+// Ce que le journal en attente de la prise en cours fait d'une table.
+struct Retenue {
+    bool retenue = false;  // ni la table ni son temporaire ne sont touchés
+    int illisible = 0;     // le journal n'a pas pu être lu : l'erreur de sa lecture, 0 sinon
+};
+
+// Le gardien de donnee/ : verrou exclusif le temps de sa vie, la reprise faite, le journal en
+// attente connu. Toute lecture ou écriture de tables se fait sous lui ; une prise imbriquée ne
+// bloque jamais et ne reprend rien, elle voit ce qu'a vu la première. Prendre le verrou termine
+// un quitter interrompu : les temporaires que son journal nomme sont renommés sur leurs
+// tables, et la reprise le dit ; un journal qu'elle ne peut pas terminer reste en attente et
+// retient ses tables (retient). Tant qu'il vit, les messages du stockage sont retenus
+// (retenir) ; ils sortent dans leur ordre quand il est rendu : rien ne le garde pendant qu'un
+// terminal ou un tube plein fait attendre.
 class VerrouDonnee {
 public:
     VerrouDonnee();
     ~VerrouDonnee();
     VerrouDonnee(const VerrouDonnee&) = delete;
     VerrouDonnee& operator=(const VerrouDonnee&) = delete;
+
+    // Ce que le journal en attente fait de la table (son chemin "donnee/...").
+    Retenue retient(const char* table) const;
+    // Un journal en attente occupe son nom : aucun quitter n'y pose le sien.
+    bool journalEnAttente() const;
 
 private:
     std::string prise_;  // les messages retenus par le premier gardien, qui les dit en partant
@@ -58,21 +72,20 @@ int preparerTemporaire(Temporaire& t, const char* cible, const char* octets, std
 // La cible remplacée d'un coup par ces octets, puis donnee/ synchronisé.
 int remplacerFichier(const char* cible, const char* octets, std::size_t n, mode_t mode, Droits droits);
 
-// Au début d'une sauvegarde de tables, sous son verrou et avant tout temporaire : le journal
-// que la reprise a dû garder est retiré (donnee/ synchronisé) ; laissé, il ferait mettre en
-// place le temporaire d'une sauvegarde tuée à côté des anciennes tables.
-void retirerJournalGarde();
-
 // Le temporaire écrit et sur le disque d'une table (son chemin "donnee/...").
 struct Pret {
     const char* table;
     Temporaire* temporaire;
 };
 // Met en place ensemble, dans leur ordre : dès deux, leurs noms sur le disque puis un journal
-// qui les nomme ; les renommages ; donnee/ synchronisé ; le journal retiré. erreurs[i] reçoit
-// 0, ou l'erreur du renommage de prets[i] (son temporaire est alors supprimé).
-void mettreEnPlace(const Pret* prets, int n, int* erreurs);
+// qui les nomme ; les renommages ; donnee/ synchronisé ; le journal retiré. Rend 0, ou
+// l'erreur qui a empêché d'écrire le journal (un journal en attente à sa place compris) :
+// rien n'est alors renommé et chaque temporaire est supprimé. erreurs[i] reçoit 0, ou
+// l'erreur du renommage de prets[i] ; son temporaire reste à sa place si le journal le nomme,
+// pour la reprise, et il est supprimé sinon.
+int mettreEnPlace(const VerrouDonnee& verrou, const Pret* prets, int n, int* erreurs);
 
-// Au démarrage d'une console : si donnee/ n'existe pas dans le répertoire de travail (absent,
-// ou un lien qui ne mène nulle part), le dire ; le lancement continue.
+// Au démarrage d'une console, juste après le choix : si donnee/ n'existe pas dans le
+// répertoire de travail (absent, ou un lien qui ne mène nulle part), ou si ce compte ne peut
+// pas y écrire, le dire ; le lancement continue.
 void avertirSiDonneeAbsent();

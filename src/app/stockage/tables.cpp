@@ -74,23 +74,27 @@ int nomCopie(char (&nom)[TAILLE_CHEMIN], const char* chemin, int k) {
 // Garde les octets de 'source' dans la première copie libre, ou qui les tient déjà, de
 // X.bak, X.bak.1 ... X.bak.9 ; son nom dans 'nom'. Elle est écrite à neuf dans tous les
 // cas, pour prendre les droits et le propriétaire de sa source ; une copie qui tient
-// d'autres octets, ou un lien posé à son nom, est laissée telle quelle.
-bool garderCopie(const char* chemin, const SourceFichier& source, char (&nom)[TAILLE_CHEMIN]) {
+// d'autres octets, ou un lien posé à son nom, est laissée telle quelle. Rend 0, EEXIST
+// quand aucun nom n'est libre, ou l'erreur de l'écriture de la copie.
+int garderCopie(const char* chemin, const SourceFichier& source, char (&nom)[TAILLE_CHEMIN]) {
     for (int k = 0; k <= 9; ++k) {
-        if (nomCopie(nom, chemin, k) != 0) return false;
+        if (int e = nomCopie(nom, chemin, k)) return e;
         bool egal = false;
         if (estLibre(nom) != 0 && !(memeContenu(nom, source, egal) == 0 && egal)) continue;
-        if (copierVers(source, nom) != 0) return false;
+        if (int e = copierVers(source, nom)) return e;
         synchroniserDonnee();
-        return true;
+        return 0;
     }
-    return false;
+    return EEXIST;
 }
 
 // La version qu'un autre lancement a écrite, gardée dans une copie avant d'être remplacée.
-bool conserverVersion(const FormatTable& f, const SourceFichier& source) {
+// Sans copie, la table est laissée ; une copie qui n'a pas pu s'écrire est une écriture qui échoue.
+bool conserverVersion(Sauvegarde& s, const SourceFichier& source) {
+    const FormatTable& f = *s.format;
     char nom[TAILLE_CHEMIN];
-    if (!source.coupe && garderCopie(f.chemin, source, nom)) {
+    int e = source.coupe ? EFBIG : garderCopie(f.chemin, source, nom);
+    if (e == 0) {
         retenir<"Attention : le fichier %s a été modifié par un autre lancement, sa version est conservée dans %s\n">(
             f.partie, std::string_view(f.chemin), std::string_view(nom));
         return true;
@@ -98,6 +102,7 @@ bool conserverVersion(const FormatTable& f, const SourceFichier& source) {
     retenir<
         "Attention : le fichier %s a été modifié par un autre lancement et n'a pas pu être copié, il n'est "
         "pas remplacé.\n">(f.partie, std::string_view(f.chemin));
+    s.echec = e == EFBIG || e == EEXIST ? Echec::Laissee : Echec::Ecriture;
     return false;
 }
 
@@ -150,17 +155,44 @@ bool deciderContenu(Sauvegarde& s, const Lignes& miennes, const Instantane& inst
         return true;
     }
     s.ecrites = miennes;
-    return conserverVersion(f, r.source);
+    return conserverVersion(s, r.source);
 }
 
-// Une réduction ne reste pas sur un article qu'une fusion a fait sortir du catalogue.
+// Une réduction ne reste pas sur un article qu'une fusion a fait sortir du catalogue ; elle
+// sera dite quand la table sera remplacée.
 void ecarterSansArticle(Sauvegarde& s, const Sauvegarde* catalogue) {
     if (!catalogue || !catalogue->prete || !(catalogue->fusion || s.fusion)) return;
-    std::array<std::uint32_t, CAPACITE> retirees{};
-    int n = retirerSansArticle(s.ecrites, s.format->champs, catalogue->ecrites, retirees);
-    for (int i = 0; i < n; ++i)
+    s.nSansArticle = retirerSansArticle(s.ecrites, s.format->champs, catalogue->ecrites, s.sansArticle);
+}
+
+// Ce qu'une table remplacée dit de ce qu'elle est devenue : les réductions retirées, la fusion.
+void direRemplacee(const Sauvegarde& s) {
+    const FormatTable& f = *s.format;
+    for (int i = 0; i < s.nSansArticle; ++i)
         retenir<"Attention : la réduction de l'article %d est retirée, l'article n'est plus au catalogue.\n">(
-            s.format->partie, entierDe(retirees[static_cast<std::size_t>(i)]));
+            f.partie, entierDe(s.sansArticle[static_cast<std::size_t>(i)]));
+    if (s.fusion)
+        retenir<
+            "Attention : le fichier %s a été modifié par un autre lancement, ses changements et ceux de cette "
+            "session ont été fusionnés.\n">(f.partie, std::string_view(f.chemin));
+}
+
+// La table qu'un journal en attente retient : dite, avec la cause quand il n'a pas pu être lu.
+void direRetenue(const FormatTable& f, const Retenue& r) {
+    if (r.illisible)
+        retenir<
+            "Attention : la sauvegarde interrompue d'un lancement précédent ne peut pas être lue (%s), %s n'est "
+            "pas remplacé.\n">(f.partie, texteErreur(r.illisible), std::string_view(f.chemin));
+    else
+        retenir<
+            "Attention : la sauvegarde interrompue d'un lancement précédent n'est pas terminée, %s n'est pas "
+            "remplacé.\n">(f.partie, std::string_view(f.chemin));
+}
+
+// La sauvegarde n'est pas prête, pour cette raison.
+bool echouer(Sauvegarde& s, Echec echec) {
+    s.echec = echec;
+    return false;
 }
 
 // Écrit les lignes dans le temporaire et les met sur le disque.
@@ -200,7 +232,7 @@ int chargerTable(const FormatTable& f, int tPhysique, Instantane& inst) {
         // Lu en partie : le fichier entier est gardé, pour que la sauvegarde ne perde rien ;
         // un fichier trop grand ne l'est jamais.
         char secours[TAILLE_CHEMIN];
-        if (!s.coupe && garderCopie(f.chemin, s, secours)) {
+        if (!s.coupe && garderCopie(f.chemin, s, secours) == 0) {
             retenir<"%sAttention : le fichier %s n'a pas été lu en entier, copie conservée dans %s\n">(
                 PRISE, std::string_view(plein ? "\n" : ""), std::string_view(f.chemin), std::string_view(secours));
             V::etat(inst) = EtatFichier::Partiel;
@@ -230,25 +262,32 @@ void relirePromotions(const Instantane& inst, PromotionsVues& p) {
 
 bool preparerSauvegarde(Sauvegarde& s, const FormatTable& f, const Lignes& miennes, const Instantane& inst,
                         const Sauvegarde* catalogue, const PromotionsVues* promotions) {
+    VerrouDonnee verrou;  // sous celui du quitter : la reprise faite, le journal en attente connu
     s.format = &f;
     s.prete = s.fusion = false;
-    // Dans cet ordre : ce qui n'a pas pu être lu, le droit d'écrire, la relecture,
-    // la fusion ou la copie, puis le temporaire, son écriture et son fsync.
+    s.echec = Echec::Aucun;
+    s.nSansArticle = 0;
+    // Dans cet ordre : ce qui n'a pas pu être lu, le droit d'écrire, le journal en attente,
+    // la relecture, la fusion ou la copie, puis le temporaire, son écriture et son fsync.
     if (V::etat(inst) == EtatFichier::Illisible || V::etat(inst) == EtatFichier::NonCopie) {
         retenir<rouge("ERREUR : Le fichier %s n'a pas pu être lu, il n'est pas remplacé.") + "\n">(
             f.partie, std::string_view(f.chemin));
-        return false;
+        return echouer(s, Echec::Laissee);
     }
-    // Un fichier en lecture seule le reste.
+    // Un fichier en lecture seule le reste ; un système de fichiers en lecture seule n'écrit rien.
     int e = peutEcrire(f.chemin);
     if (e != 0 && e != ENOENT) {
         rapportEchec(f, e);
-        return false;
+        return echouer(s, e == EROFS ? Echec::Ecriture : Echec::Laissee);
+    }
+    if (Retenue r = verrou.retient(f.chemin); r.retenue) {
+        direRetenue(f, r);
+        return echouer(s, Echec::Retenue);
     }
     Relecture r;
     if ((e = relire(f, inst, r)) != 0) {
         rapportEchec(f, e);
-        return false;
+        return echouer(s, Echec::Laissee);
     }
     if (!deciderContenu(s, miennes, inst, r, promotions)) return false;
     ecarterSansArticle(s, catalogue);
@@ -258,14 +297,29 @@ bool preparerSauvegarde(Sauvegarde& s, const FormatTable& f, const Lignes& mienn
         e = ecrireTemporaireDe(s, 0666, Droits::MoinsLeUmask);
     if (e != 0) {
         rapportEchec(f, e);
-        return false;
+        return echouer(s, Echec::Ecriture);
     }
     s.prete = true;
     return true;
 }
 
-void validerSauvegardes(Sauvegarde* const* s, int n, bool* faites) {
+IssueQuitter validerSauvegardes(Sauvegarde* const* s, int n, bool* faites) {
     constexpr int MAX = PARTIES_DE_TABLES;
+    VerrouDonnee verrou;
+    bool ecriture = false, retenue = false;
+    for (int i = 0; i < n; ++i) {
+        faites[i] = false;
+        ecriture = ecriture || s[i]->echec == Echec::Ecriture;
+        retenue = retenue || s[i]->echec == Echec::Retenue;
+    }
+    // Une écriture qui échoue n'en laisse passer aucune : rien n'est remplacé.
+    if (ecriture || retenue) {
+        for (int i = 0; i < n; ++i) {
+            if (s[i]->prete) abandonnerTemporaire(s[i]->temporaire);
+            s[i]->prete = false;
+        }
+        return ecriture ? IssueQuitter::EcritureImpossible : IssueQuitter::JournalEnAttente;
+    }
     Pret prets[MAX] = {};
     int erreurs[MAX] = {}, rang[MAX];
     int k = 0;
@@ -273,20 +327,17 @@ void validerSauvegardes(Sauvegarde* const* s, int n, bool* faites) {
         rang[i] = s[i]->prete ? k : -1;
         if (s[i]->prete) prets[k++] = {s[i]->format->chemin, &s[i]->temporaire};
     }
-    mettreEnPlace(prets, k, erreurs);
+    int journal = mettreEnPlace(verrou, prets, k, erreurs);
     for (int i = 0; i < n; ++i) {
-        faites[i] = false;
         if (i >= MAX || rang[i] < 0) continue;
-        const FormatTable& f = *s[i]->format;
         s[i]->prete = false;
+        if (journal != 0) continue;
         if (int e = erreurs[rang[i]]) {
-            rapportEchec(f, e);
+            rapportEchec(*s[i]->format, e);
             continue;
         }
         faites[i] = true;
-        if (s[i]->fusion)
-            retenir<
-                "Attention : le fichier %s a été modifié par un autre lancement, ses changements et ceux de cette "
-                "session ont été fusionnés.\n">(f.partie, std::string_view(f.chemin));
+        direRemplacee(*s[i]);
     }
+    return journal != 0 ? IssueQuitter::EcritureImpossible : IssueQuitter::Fini;
 }

@@ -4,6 +4,7 @@
 // deux temps : vérifier, relire, fusionner ou copier, écrire le temporaire sur le disque, puis
 // mettre les tables prêtes en place ensemble ; et tous leurs messages.
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -179,6 +180,14 @@ struct VueInstantane {
 // Charge au plus tPhysique lignes dans l'instantané ; renvoie leur nombre, ou -1.
 int chargerTable(const FormatTable& f, int tPhysique, Instantane& inst);
 
+// Pourquoi une sauvegarde n'est pas prête. Laissée : la table n'est pas remplacée exprès (elle
+// n'a pas pu être lue, elle est en lecture seule, trop grande, sa copie n'a pas de place, ou
+// elle ne se relit plus), le quitter finit comme prévu. Écriture : un temporaire, une copie ou
+// le journal n'a pas pu être écrit (disque plein, répertoire en lecture seule ...). Retenue :
+// un journal en attente la garde telle quelle. Les deux dernières font que le quitter
+// n'enregistre rien et que la session continue.
+enum class Echec : unsigned char { Aucun, Laissee, Ecriture, Retenue };
+
 // La sauvegarde d'une table en deux temps ; ses messages sont retenus dans sa partie.
 struct Sauvegarde {
     const FormatTable* format = nullptr;
@@ -186,6 +195,10 @@ struct Sauvegarde {
     Lignes ecrites;       // ce que tient le temporaire
     bool prete = false;   // temporaire écrit et sur le disque
     bool fusion = false;  // le contenu est une fusion
+    Echec echec = Echec::Aucun;
+    // Les réductions laissées de côté, faute d'article : dites une fois la table remplacée.
+    std::array<std::uint32_t, CAPACITE> sansArticle{};
+    int nSansArticle = 0;
 };
 
 // Les promotions au quitter du responsable, pour la fusion du catalogue : celles de la
@@ -198,13 +211,16 @@ struct PromotionsVues {
 };
 void relirePromotions(const Instantane& inst, PromotionsVues& p);
 
-// Vérifie, relit, fusionne ou copie, puis écrit le temporaire et le vide sur le disque.
-// Avec 'catalogue' (prêt) et une fusion de l'une des deux tables, les lignes dont la clé
-// n'est plus au catalogue sont laissées de côté, chacune avec son message. Avec 'promotions'
-// (lues), une fusion du catalogue applique une fois la promotion qu'un seul des deux
-// lancements a créée sur un article dont l'autre a changé le prix.
+// Vérifie, relit, fusionne ou copie, puis écrit le temporaire et le vide sur le disque ; une
+// table qu'un journal en attente retient n'est ni relue ni écrite. Avec 'catalogue' (prêt) et
+// une fusion de l'une des deux tables, les lignes dont la clé n'est plus au catalogue sont
+// laissées de côté. Avec 'promotions' (lues), une fusion du catalogue applique une fois la
+// promotion qu'un seul des deux lancements a créée sur un article dont l'autre a changé le
+// prix, ou rend le prix plein de celle que l'un a retirée pendant que l'autre changeait le prix.
 bool preparerSauvegarde(Sauvegarde& s, const FormatTable& f, const Lignes& miennes, const Instantane& inst,
                         const Sauvegarde* catalogue = nullptr, const PromotionsVues* promotions = nullptr);
 // Met en place ensemble les sauvegardes prêtes, dans leur ordre, et dit ce que chacune est
-// devenue ; faites[i] est vrai si la table i est remplacée.
-void validerSauvegardes(Sauvegarde* const* s, int n, bool* faites);
+// devenue ; faites[i] est vrai si la table i est remplacée. Dès qu'une écriture a échoué
+// (l'une d'elles, ou le journal), aucune n'est remplacée, chaque temporaire est supprimé, et
+// l'issue le dit.
+IssueQuitter validerSauvegardes(Sauvegarde* const* s, int n, bool* faites);
