@@ -87,7 +87,8 @@ def octets(d):
 
 APPELS = "openat,write,fsync,fdatasync,close,rename,renameat,renameat2,unlink,unlinkat"
 CHAINE = re.compile(r'"((?:\\x[0-9a-f]{2})*)"')
-LIGNE = re.compile(r"^(?:\d+ )?(\w+)\((.*)\)\s+= (-?\d+)")
+# Avec -f, strace met le numéro du processus devant chaque appel, suivi d'un ou deux blancs.
+LIGNE = re.compile(r"^(?:\d+\s+)?(\w+)\((.*)\)\s+= (-?\d+)")
 
 
 def chaine(hexa):
@@ -105,12 +106,14 @@ def appels(trace):
         yield m.group(1), chaines, arguments, int(m.group(3))
 
 
-def tracer(rep, entree, pendant=None):
+def tracer(rep, entree, pendant=None, injection=()):
     """Lance la session sous strace ; 'pendant' agit sur donnee/ quand le menu du responsable
-    est affiché (un autre lancement sauve). Rend la trace."""
+    est affiché (un autre lancement sauve) ; 'injection', des options de strace qui font
+    échouer un appel. Rend la trace."""
     with tempfile.TemporaryDirectory() as t:
         fichier = os.path.join(t, "appels")
         devant = ["strace", "-f", "-qq", "-xx", "-s", "1048576", "-e", "trace=" + APPELS, "-o", fichier]
+        devant += list(injection)
         if pendant is None:
             statut, erreur = lancer(rep, entree, devant)
         else:
@@ -257,6 +260,28 @@ def tue(depart, entree, appel, n):
         return lire(rep)
 
 
+def disquePleinA(depart, entree, nom):
+    """Les options de strace qui font échouer d'ENOSPC, une fois, la première écriture de la
+    session dans donnee/<nom> : son rang parmi toutes ses écritures, lu sur une trace sans panne."""
+    with tempfile.TemporaryDirectory(dir=RACINE) as rep:
+        poser(rep, depart)
+        trace = tracer(rep, entree)
+    ecritures, descripteur = 0, None
+    for ligne in trace.splitlines():
+        m = LIGNE.match(ligne)
+        if not m:
+            continue
+        genre, arguments, resultat = m.group(1), m.group(2), int(m.group(3))
+        chaines = [chaine(c) for c in CHAINE.findall(arguments)]
+        if genre == "openat" and chaines and chaines[0] == ("donnee/" + nom).encode() and resultat >= 0:
+            descripteur = resultat
+        elif genre == "write":
+            ecritures += 1
+            if descripteur is not None and int(arguments.split(",")[0]) == descripteur:
+                return ["-e", "inject=write:error=ENOSPC:when=%d" % ecritures]
+    raise AssertionError("aucune écriture dans donnee/" + nom)
+
+
 def autreLancement(donnee):
     """Ce qu'un autre lancement a sauvé pendant la session : un client de plus."""
     with open(os.path.join(donnee, "client.txt"), "ab") as f:
@@ -266,19 +291,22 @@ def autreLancement(donnee):
 def sessions():
     boutique = octets(BOUTIQUE)
     partiel = dict(boutique, **{"client.txt": (CLIENTS + "x\n").encode()})
-    # Le nom, donnee/ au départ, l'entrée ('|' : un autre lancement sauve là), ce qu'il fait, et
-    # les tables lues en partie, dont aucune ligne ne doit se perdre.
-    yield "quitter des trois tables", boutique, QUITTER, None, ()
-    yield "achat d'un client", boutique, "2\n7\n0\n100\n100\n3\n1\n2\n9\n", None, ()
-    yield "changement du mot de passe", boutique, "1\nsecret\n13\n1\nabc\nabc\n1\n", None, ()
-    yield "quitter apres un chargement en partie", partiel, "1\nsecret\n3\n42\n14\n", None, ("client.txt",)
+    # Le nom, donnee/ au départ, l'entrée ('|' : un autre lancement sauve là), ce qu'il fait, les
+    # tables lues en partie, dont aucune ligne ne doit se perdre, et l'appel qui échoue.
+    yield "quitter des trois tables", boutique, QUITTER, None, (), ()
+    yield "achat d'un client", boutique, "2\n7\n0\n100\n100\n3\n1\n2\n9\n", None, (), ()
+    yield "changement du mot de passe", boutique, "1\nsecret\n13\n1\nabc\nabc\n1\n", None, (), ()
+    yield "quitter apres un chargement en partie", partiel, "1\nsecret\n3\n42\n14\n", None, ("client.txt",), ()
     yield "quitter qui fusionne avec un autre lancement", boutique, "1\nsecret\n|3\n42\n8\n3\n1\n1\n1\n14\n", \
-        autreLancement, ()
+        autreLancement, (), ()
     yield "demarrage apres un quitter tue a son premier renommage de table", \
-        tue(boutique, QUITTER, "rename", 2), "2\n", None, ()
+        tue(boutique, QUITTER, "rename", 2), "2\n", None, (), ()
     # Tué au fsync de donnee/ qui précède son journal : trois temporaires, pas de journal.
     yield "quitter sur les temporaires d'un quitter tue avant son journal", \
-        tue(boutique, QUITTER, "fsync", 4), "1\nsecret\n3\n77\n14\n", None, ()
+        tue(boutique, QUITTER, "fsync", 4), "1\nsecret\n3\n77\n14\n", None, (), ()
+    # Le disque plein au second temporaire : rien n'est remplacé, puis le quitter suivant sauve.
+    yield "quitter refuse par le disque plein, puis quitter de nouveau", boutique, QUITTER + "14\n", None, (), \
+        disquePleinA(boutique, QUITTER + "14\n", "client.txt.tmp")
 
 
 def demarrer(fichiers):
@@ -333,10 +361,10 @@ def main():
     echecs = 0
     total = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as ouvriers:
-        for nom, depart, entree, pendant, garder in sessions():
+        for nom, depart, entree, pendant, garder, injection in sessions():
             with tempfile.TemporaryDirectory(dir=RACINE) as rep:
                 poser(rep, depart)
-                trace = tracer(rep, entree, pendant)
+                trace = tracer(rep, entree, pendant, injection)
                 fini = lire(rep)
             # La version d'avant : celle qu'un autre lancement a laissée, le cas échéant.
             avant = dict(depart)
@@ -345,6 +373,17 @@ def main():
                     poser(rep, depart)
                     pendant(os.path.join(rep, "donnee"))
                     avant = lire(rep)
+            # L'appel qui échoue ne change pas ce que la session finit par sauver : le quitter
+            # refusé n'a rien écrit, celui qui suit sauve ce qu'un quitter sans panne aurait sauvé.
+            if injection:
+                with tempfile.TemporaryDirectory(dir=RACINE) as rep:
+                    poser(rep, depart)
+                    tracer(rep, entree, pendant)
+                    if tables(lire(rep)) != tables(fini):
+                        print("%s : la session ne finit pas par les tables d'un quitter sans panne" % nom)
+                        echecs += 1
+            # Une trace dont aucun appel ne se lit ne vérifierait rien.
+            assert next(appels(trace), None) is not None, nom + " : aucun appel lu dans la trace (sa forme a changé ?)"
             liste = list(etats(avant, trace))
             total += len(liste)
             references = {"ancienne": demarrer(avant), "nouvelle": demarrer(fini)}

@@ -360,6 +360,22 @@ INSTANTIATE_TEST_SUITE_P(
                     boutiqueAvec("articles.txt", ARTICLE_1), "9\n2\n14\n"}),
     [](const testing::TestParamInfo<CasRetouche>& i) { return nomCas(i.param.nom); });
 
+// Deux responsables ouvrent la boutique ; le premier fait 'premier' et quitte, puis le second
+// fait 'second' et quitte. Rend l'erreur du second (celui qui fusionne).
+std::string deuxResponsables(const Boutique& b, const std::string& premier, const std::string& second) {
+    Processus deuxieme(b.rep.chemin);
+    deuxieme.ecrire("1\nsecret\n");
+    EXPECT_TRUE(deuxieme.attendreSortie(MENU));  // ses tables sont chargées
+    Processus un(b.rep.chemin);
+    un.ecrire("1\nsecret\n" + premier);
+    Resultat r1 = un.finir();
+    EXPECT_TEXTE(r1.erreur, "");
+    deuxieme.ecrire(second);
+    Resultat r2 = deuxieme.finir();
+    EXPECT_EQ(r2.statut, 0);
+    return r2.erreur;
+}
+
 // Deux responsables à la fois sur l'article 1 (3.46 €) : l'un le met en promotion, l'autre
 // change son prix, dans un sens puis dans l'autre. La promotion s'applique une fois au dernier
 // prix plein, quel que soit celui qui quitte le second : 12.70 à 15 % donne 10.80, comme la
@@ -385,19 +401,36 @@ TEST(Concurrence, PromotionEtPrixChangesParDeuxResponsables) {
     };
     for (const auto& c : cas) {
         Boutique b;
-        Processus second(b.rep.chemin);
-        second.ecrire("1\nsecret\n");
-        ASSERT_TRUE(second.attendreSortie(MENU)) << c.nom;  // ses tables sont chargées
-        Processus premier(b.rep.chemin);
-        premier.ecrire("1\nsecret\n" + c.premier);
-        Resultat r1 = premier.finir();
-        EXPECT_TEXTE(r1.erreur, "") << c.nom;
-        second.ecrire(c.second);
-        Resultat r2 = second.finir();
-        EXPECT_EQ(r2.statut, 0) << c.nom;
-        EXPECT_TEXTE(r2.erreur, c.erreur) << c.nom;
+        EXPECT_TEXTE(deuxResponsables(b, c.premier, c.second), c.erreur) << c.nom;
         EXPECT_TEXTE(b.fichier("articles.txt"), c.articles) << c.nom;
         EXPECT_TEXTE(b.fichier("promotion.txt"), c.promotions) << c.nom;
+    }
+}
+
+// L'article 1 à 15.00 sous une promotion de 25 % : l'un retire la promotion (le prix revient à
+// 20.00), l'autre change le prix (12.00, un prix promu) en la gardant. Dans les deux ordres,
+// le prix fusionné est le sien rendu comme le retrait le rend, 16.00, sans promotion. Témoin :
+// celui qui retire pose ensuite son propre prix (18.00) et quitte le second : son prix reste.
+TEST(Concurrence, PromotionRetireeEtPrixChangeParDeuxResponsables) {
+    const std::vector<Fichier> depart =
+        boutiqueAvec("articles.txt", "\t 1\t  1.50\t 2.00\t 15.00\n", "promotion.txt", "1\t25\n");
+    const std::string RETIRE = "12\n1\n14\n", PRIX = "10\n1\n1.5\n2\n12\n14\n";
+    struct {
+        const char* nom;
+        std::string premier, second, articles, erreur;
+    } cas[] = {
+        {"retiree ici, prix change par l'autre", PRIX, RETIRE, "\t 1\t  1.50\t 2.00\t 16.00\n",
+         fusionnes("articles.txt")},
+        {"retiree par l'autre, prix change ici", RETIRE, PRIX, "\t 1\t  1.50\t 2.00\t 16.00\n",
+         fusionnes("articles.txt") + fusionnes("promotion.txt")},
+        {"temoin : un prix pose apres le retrait", PRIX, "12\n1\n10\n1\n1.5\n2\n18\n14\n",
+         "\t 1\t  1.50\t 2.00\t 18.00\n", fusionnes("articles.txt")},
+    };
+    for (const auto& c : cas) {
+        Boutique b(depart);
+        EXPECT_TEXTE(deuxResponsables(b, c.premier, c.second), c.erreur) << c.nom;
+        EXPECT_TEXTE(b.fichier("articles.txt"), c.articles) << c.nom;
+        EXPECT_TEXTE(b.fichier("promotion.txt"), "") << c.nom;
     }
 }
 

@@ -100,6 +100,25 @@ TEST(Proprietaires, LeJournalDUnQuitterDeRoot) {
         EXPECT_EQ(etatDe(rep.chemin + "/donnee/" + nom).st_uid, NOBODY) << nom;
 }
 
+// donnee qui est un lien vers le répertoire de la boutique : une table que le quitter crée
+// prend le propriétaire du répertoire, pas celui du lien.
+TEST(Proprietaires, DonneeQuiEstUnLienDonneCeluiDuRepertoire) {
+    if (!rootEtNobody()) SAUTER("il faut root");
+    RepertoireTemporaire rep;
+    poserBoutiquePrivee(rep.chemin, boutiqueSans("promotion.txt"));
+    donnerANobody(rep.chemin + "/donnee");
+    ASSERT_EQ(rename((rep.chemin + "/donnee").c_str(), (rep.chemin + "/boutique").c_str()), 0);
+    ASSERT_EQ(symlink("boutique", (rep.chemin + "/donnee").c_str()), 0);  // le lien est à root
+    Lancement l;
+    l.repertoire = rep.chemin;
+    l.entree = QUITTER;
+    Resultat r = lancer(l);
+    ASSERT_EQ(r.statut, 0) << r.erreur;
+    struct stat st = etatDe(rep.chemin + "/boutique/promotion.txt");
+    EXPECT_EQ(st.st_uid, NOBODY);
+    EXPECT_EQ(st.st_gid, NOBODY);
+}
+
 // Le propriétaire d'un fichier mis en place vient de ce qui se trouve à son nom tel que lstat
 // le voit : un lien posé au nom du journal, vers un fichier d'un autre compte, ne donne pas le
 // nouveau journal à ce compte ; il prend celui de donnee/.

@@ -1,5 +1,7 @@
 // Démarrage : choix de l'interface, saisies contrôlées, fin de l'entrée.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -96,6 +98,28 @@ TEST(Demarrage, HorsDeLaBoutique) {
     }
 }
 
+// Une boutique où ce compte ne peut pas écrire (donnee/ en 0555) : le lancement le dit dès le
+// choix fait, une fois, dans l'ordre du dialogue, et continue.
+TEST(Demarrage, BoutiqueOuCeCompteNePeutPasEcrire) {
+    for (std::string entree : {"2\n", "1\n"}) {
+        Lancement l;
+        l.donnee = boutique();
+        l.avant = [](const std::string& rep) {
+            donnerANobody(rep + "/donnee");
+            ASSERT_EQ(chmod((rep + "/donnee").c_str(), 0555), 0);
+        };
+        l.sansPrivileges = true;
+        l.entree = entree;
+        l.unSeulTube = true;
+        Resultat r = lancer(l);
+        EXPECT_EQ(r.statut, 0) << entree;
+        EXPECT_TEXTE(r.sortie, (entree == "2\n" ? CHOIX_CLIENT + nonAccessible() + INVITE_NUM
+                                                : CHOIX_RESP + nonAccessible() + INVITE_MDP) +
+                                   FIN_ENTREE)
+            << entree;
+    }
+}
+
 // Une entrée standard fermée au départ est une entrée vide : rien n'est lu d'ailleurs.
 TEST(Demarrage, EntreeFermeeAuDepart) {
     Lancement l;
@@ -148,6 +172,40 @@ TEST(Demarrage, LigneDeCommande) {
         EXPECT_TEXTE(r.erreur, c.erreur) << nom;
         EXPECT_FICHIERS(r.fichiers, attendu(boutique(), {})) << nom;
     }
+}
+
+// L'aide ou la version qui ne peut pas s'écrire (une sortie pleine, un tube sans lecteur) :
+// le statut 1, et l'erreur le dit.
+TEST(Demarrage, AideQuiNePeutPasSEcrire) {
+    struct {
+        const char* nom;
+        void (*sortie)();
+        std::string texte;
+    } cas[] = {
+        {"/dev/full",
+         [] {
+             int fd = open("/dev/full", O_WRONLY);
+             if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
+         },
+         "No space left on device"},
+        {"tube sans lecteur",
+         [] {
+             int tube[2];
+             if (pipe(tube) != 0 || dup2(tube[1], 1) < 0) _exit(126);
+             close(tube[0]);
+         },
+         "Broken pipe"},
+    };
+    for (const auto& c : cas)
+        for (std::string option : {"--help", "--version"}) {
+            Lancement l;
+            l.donnee = boutique();
+            l.arguments = {option};
+            l.dansEnfant = c.sortie;
+            Resultat r = lancer(l);
+            EXPECT_EQ(r.statut, 1) << c.nom << " " << option;
+            EXPECT_TEXTE(r.erreur, "magasin : erreur d'écriture : " + c.texte + "\n") << c.nom << " " << option;
+        }
 }
 
 }  // namespace

@@ -159,6 +159,36 @@ TEST(Fusion, PromotionAppliqueeUneFoisAuPrixPlein) {
     }
 }
 
+// Une promotion chargée (7 %), retirée par l'un (le prix rendu), gardée par l'autre qui change
+// le prix : le prix fusionné est celui de l'autre rendu en double, bit pour bit, dans les deux
+// sens ; à 100 %, le retrait ne rend rien et le prix de l'autre reste.
+TEST(Fusion, PromotionRetireeRendLePrixDeLAutre) {
+    const Lignes chargees = lignes({{1, 12.34f, 1}, {2, 10, 1}});
+    struct {
+        const char* nom;
+        int pourcentage;
+        bool retireeIci;
+        float prix;
+    } cas[] = {
+        {"retiree ici", 7, true, prixRendu(5.5f, 7)},
+        {"retiree par l'autre", 7, false, prixRendu(5.5f, 7)},
+        {"retiree ici a 100 %", 100, true, 5.5f},
+    };
+    for (const auto& c : cas) {
+        const Lignes promo = promotions({{1, c.pourcentage}}), aucune = promotions({});
+        const float rendu = c.pourcentage >= 100 ? 12.34f : prixRendu(12.34f, c.pourcentage);
+        Lignes retire = lignes({{1, rendu, 1}, {2, 10, 1}}), change = lignes({{1, 5.5f, 1}, {2, 10, 1}});
+        const Lignes& miennes = c.retireeIci ? retire : change;
+        const Lignes& maintenant = c.retireeIci ? change : retire;
+        Lignes resultat;
+        ASSERT_TRUE(fusionner(chargees, miennes, maintenant, 3, -1, resultat)) << c.nom;
+        appliquerPromotionsCroisees(resultat, chargees, miennes, maintenant, 1,
+                                    {promo, c.retireeIci ? aucune : promo, c.retireeIci ? promo : aucune, 1});
+        EXPECT_EQ(resultat.champ[1][0], bitsDe(c.prix)) << c.nom;
+        EXPECT_EQ(resultat.champ[1][1], bitsDe(10.0f)) << c.nom;
+    }
+}
+
 // Les réductions dont l'article n'est plus au catalogue sont retirées ; celles qui restent
 // remontent entières, référence et pourcentage, dans l'ordre.
 TEST(Fusion, ReductionsSansArticleRetirees) {

@@ -107,6 +107,51 @@ TEST(Pannes, EcritureCoupeeParLaLimiteDeTaille) {
     }
 }
 
+// Le disque plein au premier temporaire d'une table, ou à celui du journal : le quitter
+// prépare toutes les tables, n'en remplace aucune, le dit, et la session continue ; le
+// quitter suivant, le disque libéré, sauve tout. Le client de même.
+TEST(Pannes, DisquePleinAuQuitterPuisQuitterDeNouveau) {
+    SAUTER_SANS_STRACE();
+    const std::string OPERATIONS = CONNEXION + "3\n42\n8\n3\n1\n1\n1\n11\n1\n50\n";  // les trois tables changent
+    const std::string ACHAT = "2\n7\n0\n100\n100\n3\n1\n2\n";
+    struct {
+        const char* temporaire;
+        std::string entree, rapport, fin;
+        int choix;
+    } cas[] = {
+        {"articles.txt.tmp", OPERATIONS, "\n Problème ouverture ficher\n", echecsQuitterResp(false, false, false), 14},
+        {"client.txt.tmp", OPERATIONS, "fopen: No space left on device\n", echecsQuitterResp(false, false, false), 14},
+        {"promotion.txt.tmp", OPERATIONS, "Problème ouverture fichier.\n", echecsQuitterResp(false, false, false), 14},
+        {"sauvegarde.journal.tmp", OPERATIONS, "", echecsQuitterResp(false, false, false), 14},
+        {"client.txt.tmp", ACHAT, "fopen: No space left on device\n", echecSauvegarde("clients"), 9},
+    };
+    for (const auto& c : cas) {
+        const std::string quitter = std::to_string(c.choix) + "\n";
+        Lancement sain;
+        sain.donnee = boutique();
+        sain.entree = c.entree + quitter;
+        Resultat reference = lancer(sain);
+        ASSERT_TEXTE(reference.erreur, "");
+        RepertoireTemporaire rep;
+        poserBoutique(rep.chemin, boutique());
+        Lancement l;
+        l.repertoire = rep.chemin;
+        l.entree = c.entree + quitter + quitter;
+        l.devant = sousStrace({"-o", "/dev/null", "-P", rep.chemin + "/donnee/" + c.temporaire, "-e", "trace=write",
+                               "-e", "inject=write:error=ENOSPC:when=1"});
+        Resultat r = lancer(l);
+        const std::string nom = std::string(c.temporaire) + " " + quitter;
+        EXPECT_EQ(r.statut, 0) << nom;
+        // Le menu revient après le quitter refusé, puis le second quitter finit comme le sain.
+        const std::string invite = "Vous choisissez: ";
+        std::string sortie = reference.sortie;
+        sortie.insert(sortie.rfind(invite) + invite.size(), c.choix == 14 ? MENU_RESP : MENU_CLIENT);
+        EXPECT_TEXTE(r.sortie, sortie) << nom;
+        EXPECT_TEXTE(r.erreur, c.rapport + c.fin + rienEnregistre(c.choix)) << nom;
+        EXPECT_FICHIERS(r.fichiers, reference.fichiers) << nom;
+    }
+}
+
 // Une longue session qui change les trois tables, puis quitte.
 std::string longueSession() {
     std::string s = CONNEXION;

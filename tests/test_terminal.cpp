@@ -36,6 +36,7 @@ enum class Groupe {
     SousUnShell,      // un « shell » le lance dans son propre groupe au premier plan : Ctrl-Z l'arrête
     ShellQuiReprend,  // le même, qui reprend le terminal à l'arrêt et le relance en arrière-plan
     ShellQuiRend,     // le même, qui le remet au premier plan (fg) quand le test le lui demande
+    HorsDeLaSession,  // lancé par setsid : le terminal de ses flux n'est pas celui qui le contrôle
 };
 
 struct Terminal {
@@ -57,7 +58,17 @@ struct Terminal {
             close(suivi[0]);
             close(fg[1]);
             if (chdir(rep.chemin.c_str()) != 0) _exit(126);
-            if (groupe != Groupe::Orphelin) {
+            if (groupe == Groupe::HorsDeLaSession) {
+                pid_t g = fork();
+                if (g > 0) {
+                    if (write(tube[1], &g, sizeof g) != sizeof g) _exit(126);
+                    int etat = 0;
+                    while (waitpid(g, &etat, 0) < 0) {
+                    }
+                    _exit(WIFEXITED(etat) ? WEXITSTATUS(etat) : 128 + WTERMSIG(etat));
+                }
+                if (setsid() < 0) _exit(126);
+            } else if (groupe != Groupe::Orphelin) {
                 pid_t g = fork();
                 if (g > 0) jouerLeShell(g, groupe, tube[1], suivi[1], fg[0]);
                 setpgid(0, 0);
@@ -354,6 +365,19 @@ TEST(Terminal, AutresSignauxDeFinRetablissentLEcho) {
         kill(t.programme, sig);
         int etat = t.finir();
         EXPECT_TRUE(WIFSIGNALED(etat) && WTERMSIG(etat) == sig) << strsignal(sig);
+        EXPECT_TRUE(t.echo()) << strsignal(sig);
+    }
+}
+
+// Lancé par setsid (ses flux sur un terminal qui n'est pas celui qui le contrôle) : chaque
+// signal de fin pendant une saisie secrète rend l'écho, comme au premier plan.
+TEST(Terminal, HorsDuTerminalDeControleLEchoRevient) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        Terminal t(Groupe::HorsDeLaSession);
+        ASSERT_TRUE(t.jusquAuMotDePasse()) << strsignal(sig);
+        kill(t.programme, sig);
+        int etat = t.finir();
+        EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 128 + sig) << strsignal(sig);
         EXPECT_TRUE(t.echo()) << strsignal(sig);
     }
 }
