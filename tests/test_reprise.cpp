@@ -477,6 +477,7 @@ TEST(JournalGarde, LisibleParLeGroupeDesTables) {
             membre.devant = sousStrace({"-o", "/dev/null", "-P", rep.chemin + "/donnee/client.txt.tmp", "-e",
                                         "trace=write", "-e", "inject=write:signal=SIGKILL:when=1"});
         Resultat m = lancer(membre);
+        EXPECT_EQ(m.signal, membreTue ? SIGKILL : 0);
         EXPECT_TEXTE(m.erreur, REPRISE) << membreTue;
         Lancement apres;
         apres.repertoire = rep.chemin;
