@@ -17,6 +17,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "comparer.hpp"
+
 #ifndef MAGASIN
 #error "MAGASIN doit donner le chemin du programme à tester"
 #endif
@@ -161,6 +163,7 @@ static pid_t lancerParFork(const Lancement& l, const std::string& rep, int entre
     std::string programme = l.sansPrivileges ? copieAccessible(rep) : MAGASIN;
     pid_t pid = fork();
     if (pid == 0) {
+        setpgid(0, 0);
         dup2(entree[0], 0);
         dup2(sortie[1], 1);
         dup2(l.unSeulTube ? sortie[1] : erreur[1], 2);
@@ -193,7 +196,8 @@ static pid_t lancerParSpawn(const std::string& rep, int entree[2], int sortie[2]
     sigemptyset(&defaut);
     sigaddset(&defaut, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributs, &defaut);
-    posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attributs, 0);  // son propre groupe, que le test peut finir en entier
+    posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
     const std::string programme = devant.empty() ? "magasin" : MAGASIN;
     std::vector<char*> ligne = ligneDeCommande(devant, programme, arguments);
@@ -203,6 +207,15 @@ static pid_t lancerParSpawn(const std::string& rep, int entree[2], int sortie[2]
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributs);
     return pid;
+}
+
+// Chaque lancement a son propre groupe de processus (le programme, et ce qui le lance : strace ...).
+// Le lancement fini, rien de ce groupe ne doit lui survivre : un survivant est tué, et le test
+// échoue en le disant.
+static void finirLeGroupe(pid_t groupe) {
+    if (groupe <= 0 || kill(-groupe, 0) != 0) return;
+    kill(-groupe, SIGKILL);
+    ADD_FAILURE() << "un processus du lancement " << groupe << " lui survivait : tué";
 }
 
 // Le temps de calcul d'un fils fini, en secondes (utilisateur et système).
@@ -226,6 +239,7 @@ Resultat lancer(const Lancement& l) {
     pid_t pid = parFork ? lancerParFork(l, rep, entree, sortie, erreur)
                         : lancerParSpawn(rep, entree, sortie, erreur, {}, l.arguments);
     if (pid < 0) std::abort();
+    if (parFork) setpgid(pid, pid);  // déjà fait par le fils, ou il a déjà fait exec
     close(entree[0]);
     close(sortie[1]);
     close(erreur[1]);
@@ -244,7 +258,7 @@ Resultat lancer(const Lancement& l) {
         auto reste = std::chrono::duration_cast<std::chrono::nanoseconds>(limite - std::chrono::steady_clock::now());
         if (reste.count() <= 0) {
             r.delaiDepasse = true;
-            kill(pid, SIGKILL);
+            kill(-pid, SIGKILL);
             break;
         }
         pollfd fds[3];
@@ -296,6 +310,7 @@ Resultat lancer(const Lancement& l) {
     int etat = 0;
     rusage usage{};
     wait4(pid, &etat, 0, &usage);
+    finirLeGroupe(pid);
     r.cpu = tempsCalcul(usage);
     if (WIFEXITED(etat)) r.statut = WEXITSTATUS(etat);
     if (WIFSIGNALED(etat)) r.signal = WTERMSIG(etat);
@@ -331,7 +346,7 @@ Processus::Processus(const std::string& repertoire, const OptionsProcessus& opti
 
 Processus::~Processus() {
     if (pid > 0) {
-        kill(pid, SIGKILL);
+        kill(-pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
     for (int fd : {entree, sortie, erreur})
@@ -390,13 +405,14 @@ Resultat Processus::finir(double delai) {
     while (lireDisponible(sortie, erreur, lueSortie, lueErreur, 20)) {
         if (std::chrono::steady_clock::now() > limite) {
             r.delaiDepasse = true;
-            kill(pid, SIGKILL);
+            kill(-pid, SIGKILL);
             break;
         }
     }
     int etat = 0;
     rusage usage{};
     wait4(pid, &etat, 0, &usage);
+    finirLeGroupe(pid);
     r.cpu = tempsCalcul(usage);
     pid = -1;
     if (WIFEXITED(etat)) r.statut = WEXITSTATUS(etat);
@@ -405,8 +421,6 @@ Resultat Processus::finir(double delai) {
     r.erreur = lueErreur;
     return r;
 }
-
-#include "comparer.hpp"
 
 void verifierCas(const Cas& c) {
     Lancement l;

@@ -248,6 +248,13 @@ INSTANTIATE_TEST_SUITE_P(
         paiement("dans le budget sans deduction", DANS_BUDGET, "0\n", SUITE_DANS_BUDGET + EFFECTUE, "", "13.19"),
         paiement("dans le budget deduction", DANS_BUDGET, "1\n10\n",
                  SUITE_DANS_BUDGET + MONTANT + deduit("3.19") + EFFECTUE, "", "3.19"),
+        // Payer ne vide pas le panier : le même repasse à la caisse, avec la cagnotte que le premier
+        // paiement a laissée, sans second crédit.
+        paiement("le meme panier paye deux fois", DANS_BUDGET, "1\n1\n7\n1\n1\n",
+                 SUITE_DANS_BUDGET + MONTANT + deduit("12.19") + EFFECTUE + MENU_CLIENT +
+                     totauxPaiement("6.92", "", "4.00", "3.00") + "Cagnotte totale : 12.19 euros\n" + DEDUIRE +
+                     MONTANT + deduit("11.19") + EFFECTUE,
+                 "", "11.19"),
         paiement("dans le budget deduction de zero", DANS_BUDGET, "1\n0\n",
                  SUITE_DANS_BUDGET + MONTANT + deduit("13.19") + EFFECTUE, "", "13.19"),
         paiement("dans le budget deduction trop forte", DANS_BUDGET, "1\n13.2\n",

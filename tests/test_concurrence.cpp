@@ -299,6 +299,33 @@ INSTANTIATE_TEST_SUITE_P(
         CasRetouche{"laisse a plus de cent lignes par l'autre", boutique(), remplacerClients(lignesClients(101)),
                     conservee("client.txt.bak"),
                     plus(boutiqueAvec("client.txt", APRES_ACHAT), {{"client.txt.bak", lignesClients(101)}})},
+        // 95 clients ; l'autre en ouvre cinq, ce lancement trois : la fusion en tiendrait 103. Elle
+        // n'a pas lieu : la version de l'autre va dans la copie, la table de ce lancement est écrite.
+        CasRetouche{"fusion qui depasserait cent lignes", boutiqueAvec("client.txt", lignesClients(95)),
+                    remplacerClients(lignesClients(95) + "301 0.00 0\n302 0.00 0\n303 0.00 0\n304 0.00 0\n305 0.00 0\n"),
+                    conservee("client.txt.bak"),
+                    plus(boutiqueAvec("client.txt", lignesClients(95) + "201 0.00 0\n202 0.00 0\n203 0.00 0\n"),
+                         {{"client.txt.bak", lignesClients(95) +
+                                                 "301 0.00 0\n302 0.00 0\n303 0.00 0\n304 0.00 0\n305 0.00 0\n"}}),
+                    "3\n201\n3\n202\n3\n203\n14\n"},
+        // Les promotions lues en partie (copie gardée) : la fusion du catalogue se fait sans elles.
+        CasRetouche{"promotions lues en partie, catalogue fusionne", boutiqueAvec("promotion.txt", "1\t25\nx\n"),
+                    sauveParLAutre({{"articles.txt", "\t 1\t  1.50\t 2.00\t 4.00\n\t 2\t  0.50\t 1.00\t 10.00\n"}}),
+                    luEnPartie("promotion.txt") + fusionnes("articles.txt"),
+                    plus(boutiqueAvec("articles.txt", "\t 1\t  1.50\t 2.00\t 4.00\n\t 2\t  0.50\t 1.00\t 10.00\n",
+                                      "client.txt", "7 12.50 1\n8 0.00 1\n"),
+                         {{"promotion.txt", "1\t25\n"}, {"promotion.txt.bak", "1\t25\nx\n"}}),
+                    "5\n7\n1\n14\n"},
+        // Une promotion que la lecture en partie a cachée (2 à 20 %) : ce lancement promeut 2 à
+        // 10 %, l'autre change son prix ; la promotion n'est pas refaite sur le prix de l'autre,
+        // les promotions n'ayant pas été lues en entier : le prix de ce lancement reste.
+        CasRetouche{"promotions lues en partie, promotion et prix changes",
+                    boutiqueAvec("promotion.txt", "1\t25\nxx\n2\t20\n"),
+                    sauveParLAutre({{"articles.txt", ARTICLE_1 + "\t 2\t  0.50\t 1.00\t 8.00\n"}}),
+                    luEnPartie("promotion.txt") + fusionnes("articles.txt"),
+                    plus(boutiqueAvec("articles.txt", ARTICLE_1 + "\t 2\t  0.50\t 1.00\t 9.00\n"),
+                         {{"promotion.txt", "1\t25\n2\t10\n"}, {"promotion.txt.bak", "1\t25\nxx\n2\t20\n"}}),
+                    "11\n2\n10\n14\n"},
         CasRetouche{"devenu plus grand qu'un Mio", boutique(), remplacerClients(CLIENTS + std::string(1 << 20, ' ')),
                     "Attention : le fichier donnee/client.txt a été modifié par un autre lancement et n'a pas pu être "
                     "copié, il n'est pas remplacé.\n" +
@@ -398,6 +425,9 @@ TEST(Concurrence, PromotionEtPrixChangesParDeuxResponsables) {
          "\t 1\t  4.00\t 2.00\t 3.03\n" + ARTICLE_2, "1\t12\n", fusionnes("articles.txt")},
         {"temoin : promu des deux cotes", "11\n1\n50\n14\n", PROMU, "\t 1\t  1.50\t 2.00\t 2.94\n" + ARTICLE_2,
          "1\t15\n", fusionnes("articles.txt") + fusionnes("promotion.txt")},
+        // Le dernier article du catalogue : 12.00 à 20 % donne 9.60.
+        {"dernier article promu ici, prix change par l'autre", "10\n2\n0.5\n1\n12\n14\n", "11\n2\n20\n14\n",
+         ARTICLE_1 + "\t 2\t  0.50\t 1.00\t 9.60\n", "2\t20\n", fusionnes("articles.txt")},
     };
     for (const auto& c : cas) {
         Boutique b;

@@ -375,8 +375,10 @@ TEST(Secrets, LeMotDePasseNeRestePasEnMemoire) {
         if (n <= 0) continue;
         octets.resize(static_cast<std::size_t>(n));
         lus += octets.size();
-        EXPECT_EQ(octets.find("secret"), std::string::npos)
-            << "le mot de passe est resté à " << std::hex << debut + octets.find("secret");
+        // Le mot tapé, et le mot décalé de mdp.txt, qui avec son décalage le donne aussi.
+        for (const char* trace : {"secret", "vhfuhw"})
+            EXPECT_EQ(octets.find(trace), std::string::npos)
+                << trace << " est resté à " << std::hex << debut + octets.find(trace);
     }
     close(memoire);
     EXPECT_GT(lus, 65536u);  // au moins le tampon de l'entrée a été lu

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "boutique.hpp"
@@ -206,6 +207,19 @@ TEST(Demarrage, AideQuiNePeutPasSEcrire) {
             EXPECT_EQ(r.statut, 1) << c.nom << " " << option;
             EXPECT_TEXTE(r.erreur, "magasin : erreur d'écriture : " + c.texte + "\n") << c.nom << " " << option;
         }
+}
+
+// Le harnais : ce qu'un lancement laisse derrière lui (ici un « sleep » que la commande qui
+// lance le programme met en arrière-plan) est tué à la fin du lancement, et le test échoue.
+void lancerAvecUnSurvivant() {
+    Lancement l;
+    l.donnee = boutique();
+    l.entree = "2\n";
+    l.devant = {"sh", "-c", "sleep 30 </dev/null >/dev/null 2>&1 & exec \"$0\" \"$@\""};
+    lancer(l);
+}
+TEST(Harnais, UnProcessusQuiSurvitAuLancementFaitEchouerLeTest) {
+    EXPECT_NONFATAL_FAILURE(lancerAvecUnSurvivant(), "lui survivait");
 }
 
 }  // namespace

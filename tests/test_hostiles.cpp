@@ -125,6 +125,18 @@ INSTANTIATE_TEST_SUITE_P(
                    avec(boutique(), {{"client.txt", "7 12.50 0\n"},
                                      {"client.txt.bak", "<lien ../dehors.txt>"},
                                      {"client.txt.bak.1", CLIENT_LETTRE}})},
+        // Un lien vers un fichier qui tient les mêmes octets n'est pas lu à travers : ce n'est pas une copie.
+        CasHostile{"lien vers les memes octets a la place de la copie",
+                   [] {
+                       auto b = boutiqueAvec("client.txt", CLIENT_LETTRE);
+                       b.push_back({"pareil.txt", CLIENT_LETTRE});
+                       return b;
+                   }(),
+                   lien("client.txt.bak", "pareil.txt"), QUITTE, COPIE_CLIENTS_1,
+                   avec(boutique(), {{"client.txt", "7 12.50 0\n"},
+                                     {"pareil.txt", CLIENT_LETTRE},
+                                     {"client.txt.bak", "<lien pareil.txt>"},
+                                     {"client.txt.bak.1", CLIENT_LETTRE}})},
         // Un lien qui ne mène nulle part occupe le nom tout autant.
         CasHostile{"lien perdu a la place de la copie", boutiqueAvec("client.txt", CLIENT_LETTRE),
                    lien("client.txt.bak", "nulle-part"), QUITTE, COPIE_CLIENTS_1,

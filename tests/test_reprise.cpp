@@ -442,7 +442,9 @@ void poserBoutiqueDeGroupe(const std::string& rep, const std::vector<Fichier>& f
     const std::string d = rep + "/donnee";
     for (const auto& [nom, contenu] : lireRepertoire(d)) {
         ASSERT_EQ(chown((d + "/" + nom).c_str(), 0, GROUPE), 0);
-        if (nom != "mdp.txt") ASSERT_EQ(chmod((d + "/" + nom).c_str(), 0664), 0);
+        if (nom != "mdp.txt") {
+            ASSERT_EQ(chmod((d + "/" + nom).c_str(), 0664), 0);
+        }
     }
     ASSERT_EQ(chown(d.c_str(), 0, GROUPE), 0);
     ASSERT_EQ(chmod(d.c_str(), 02775), 0);
@@ -551,6 +553,29 @@ TEST(JournalGarde, DroitsDesTablesQuIlNomme) {
         ASSERT_EQ(r.signal, SIGKILL) << c.nom;
         EXPECT_EQ(r.droits["sauvegarde.journal"], c.journal) << c.nom;
     }
+}
+
+// Un changement de mot de passe se fait sous le verrou : sa prise termine d'abord le quitter
+// qu'un autre responsable a laissé en plan depuis que celui-ci s'est connecté, et le dit avant
+// le succès du changement.
+TEST_F(Reprise, ChangementDeMotDePasseTermineLeQuitterInterrompu) {
+    RepertoireTemporaire rep;
+    poserBoutique(rep.chemin, boutique());
+    Processus ce(rep.chemin);
+    ce.ecrire(CHARGER);
+    ASSERT_TRUE(ce.attendreSortie(MENU_RESP));  // ses tables sont chargées
+    Lancement autre;
+    autre.repertoire = rep.chemin;
+    autre.entree = SESSION;
+    autre.devant = tueAu("rename", 2);  // le journal en place, le catalogue pas encore renommé
+    ASSERT_EQ(lancer(autre).signal, SIGKILL);
+    ce.ecrire("13\n1\nabc\nabc\n1\n");
+    ASSERT_TRUE(ce.attendreSortie("Mot de passe modifié avec succès!"));
+    EXPECT_TEXTE(ce.lueErreur, REPRISE);
+    Contenu c = lireRepertoire(rep.chemin + "/donnee");
+    EXPECT_EQ(c.count("sauvegarde.journal"), 0u);
+    EXPECT_TEXTE(tables(c), nouvelles);
+    EXPECT_TEXTE(c["mdp.txt"], "bcd 1");
 }
 
 // Un renommage qui échoue après la pose du journal laisse son temporaire et le journal : les
