@@ -13,6 +13,12 @@ inline const std::string CLIENTS = "7 12.50 0\n8 0.00 1\n";
 inline const std::string PROMOTIONS = "";
 inline const std::string MDP = "vhfuhw 3";  // "secret", décalage 3
 
+// Deux sessions types sur cette boutique (coupure.py les lit ici aussi). Le responsable ouvre
+// le client 42, ajoute l'article 3 et promeut l'article 1 de 50 % : les trois tables changent.
+inline const std::string QUITTER_TROIS_TABLES = "1\nsecret\n3\n42\n8\n3\n1\n1\n1\n11\n1\n50\n14\n";
+// Le client 7 achète deux articles 1 : sa cagnotte gagne 0.692.
+inline const std::string ACHAT_DU_CLIENT = "2\n7\n0\n100\n100\n3\n1\n2\n9\n";
+
 inline std::vector<Fichier> boutique() {
     return {{"articles.txt", ARTICLES}, {"client.txt", CLIENTS}, {"promotion.txt", PROMOTIONS}, {"mdp.txt", MDP}};
 }
@@ -68,3 +74,5 @@ inline std::string nomCas(const std::string& nom) {
     for (char c : nom) s += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
     return s;
 }
+// Le nom que GoogleTest donne à chaque cas d'une table : son champ 'nom', rendu lisible.
+inline constexpr auto NOM_DU_CAS = [](const auto& info) { return nomCas(info.param.nom); };

@@ -23,14 +23,30 @@ import sys
 import tempfile
 
 TABLES = ("articles.txt", "client.txt", "promotion.txt")
-ARTICLES = "\t 1\t  1.50\t 2.00\t 3.46\n\t 2\t  0.50\t 1.00\t 10.00\n"
-CLIENTS = "7 12.50 0\n8 0.00 1\n"
-MDP = "vhfuhw 3"  # « secret », décalage 3
-BOUTIQUE = {"articles.txt": ARTICLES, "client.txt": CLIENTS, "promotion.txt": "", "mdp.txt": MDP}
+
+
+def constantesDeLaBoutique():
+    """Les chaînes de tests/boutique.hpp (inline const std::string NOM = "..." ...;), que les
+    tests C++ partagent : la boutique de départ et ses sessions types."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "boutique.hpp"), encoding="utf-8") as f:
+        texte = f.read()
+    echappements = {"n": "\n", "t": "\t", '"': '"', "\\": "\\"}
+    constantes = {}
+    for nom, litteraux in re.findall(r'inline const std::string (\w+) =((?:\s*"(?:[^"\\]|\\.)*")+);', texte):
+        morceaux = re.findall(r'"((?:[^"\\]|\\.)*)"', litteraux)
+        constantes[nom] = re.sub(r"\\(.)", lambda m: echappements[m.group(1)], "".join(morceaux))
+    return constantes
+
+
+BOUTIQUE_HPP = constantesDeLaBoutique()
+BOUTIQUE = {"articles.txt": BOUTIQUE_HPP["ARTICLES"], "client.txt": BOUTIQUE_HPP["CLIENTS"],
+            "promotion.txt": BOUTIQUE_HPP["PROMOTIONS"], "mdp.txt": BOUTIQUE_HPP["MDP"]}
+CLIENTS = BOUTIQUE_HPP["CLIENTS"]
 TERMINEE = "a été terminée"
 # Le démarrage suivant de chaque console : elle charge, puis l'entrée finit.
 DEMARRAGES = {"client": "2\n", "responsable": "1\nsecret\n"}
-QUITTER = "1\nsecret\n3\n42\n8\n3\n1\n1\n1\n11\n1\n50\n14\n"  # un client, un article, une promotion
+QUITTER = BOUTIQUE_HPP["QUITTER_TROIS_TABLES"]  # un client, un article, une promotion
+ACHAT = BOUTIQUE_HPP["ACHAT_DU_CLIENT"]
 
 MAGASIN = ""
 
@@ -294,7 +310,7 @@ def sessions():
     # Le nom, donnee/ au départ, l'entrée ('|' : un autre lancement sauve là), ce qu'il fait, les
     # tables lues en partie, dont aucune ligne ne doit se perdre, et l'appel qui échoue.
     yield "quitter des trois tables", boutique, QUITTER, None, (), ()
-    yield "achat d'un client", boutique, "2\n7\n0\n100\n100\n3\n1\n2\n9\n", None, (), ()
+    yield "achat d'un client", boutique, ACHAT, None, (), ()
     yield "changement du mot de passe", boutique, "1\nsecret\n13\n1\nabc\nabc\n1\n", None, (), ()
     yield "quitter apres un chargement en partie", partiel, "1\nsecret\n3\n42\n14\n", None, ("client.txt",), ()
     yield "quitter qui fusionne avec un autre lancement", boutique, "1\nsecret\n|3\n42\n8\n3\n1\n1\n1\n14\n", \

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         Cas{"fichier client absent", boutiqueSans("client.txt"), "2\n7\n", CHOIX_CLIENT,
             "fopen: No such file or directory\n" + ROUGE +
                 "ERREUR : Aucun client enregistré, impossible d'ouvrir une session." + FINC + "\n"}),
-    [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
+    NOM_DU_CAS);
 
 // Limites du véhicule et budget, dans le récapitulatif.
 const std::string CHARGE_3 = "Dépassement de la charge autorisée de 3.00 kg.\n";
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                             L1x2 + totaux("6.92", "13.19", "4.00", "3.00") + MENU_CLIENT + AU_REVOIR,
                         "",
                         {{"client.txt", clients("13.19")}}}),
-    [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
+    NOM_DU_CAS);
 
 // Le paiement, une ligne par façon de finir.
 const std::string DEDUIRE = "Voulez-vous déduire de votre cagnotte avant de quitter ? (1 pour Oui, 0 pour Non) : ";
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Dépassement de la charge autorisée de 5.00 kg.\n" +
                      REVENIR,
                  "", "21.27")),
-    [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
+    NOM_DU_CAS);
 
 // Un client 9 à la cagnotte vide, des articles à petits prix.
 const std::string CLIENTS_9 = "7 12.50 0\n8 0.00 1\n9 0.00 0\n";
@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                             totaux("0.00", "-0.00", "0.00", "0.00") + MENU_CLIENT + AU_REVOIR,
                         "",
                         {{"client.txt", "7 12.50 0\n8 0.00 1\n9 -0.00 0\n"}}}),
-    [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
+    NOM_DU_CAS);
 
 // Seuils de la caisse.
 const std::string BUDGET_15_50 = "Dépassement du budget autorisé de 15.50 euros.\n";
@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 {{"client.txt", "7 12.50 0\n9 5.69 2\n"}}};
         }()),
-    [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
+    NOM_DU_CAS);
 
 TEST(Panier, PleinACentLignes) {
     Achat a = achat("7", "", "100", "100", {});
@@ -475,6 +475,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "", "3.27"),
         auMinimum("cagnotte egale au minimum affiche", "2.27", "6.734", "2 1", recap327("3.27"), "1\n3.27\n",
                   totaux327("3.27") + PEUT_DEDUIRE + DEDUIRE + MONTANT + deduit("0.00") + EFFECTUE, "", "0.00")),
-    [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
+    NOM_DU_CAS);
 
 }  // namespace

@@ -385,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"promotion.txt", "2\t50\n"}}),
                     fusionnes("articles.txt") + sansArticle(2) + fusionnes("promotion.txt"),
                     boutiqueAvec("articles.txt", ARTICLE_1), "9\n2\n14\n"}),
-    [](const testing::TestParamInfo<CasRetouche>& i) { return nomCas(i.param.nom); });
+    NOM_DU_CAS);
 
 // Deux responsables ouvrent la boutique ; le premier fait 'premier' et quitte, puis le second
 // fait 'second' et quitte. Rend l'erreur du second (celui qui fusionne).

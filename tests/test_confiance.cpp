@@ -25,7 +25,7 @@ namespace {
 
 constexpr uid_t NOBODY = 65534;
 const std::string QUITTER = "1\nsecret\n14\n";
-const std::string ACHAT = "2\n7\n0\n100\n100\n3\n1\n2\n9\n";  // crédite le client 7 de 0.692
+const std::string ACHAT = ACHAT_DU_CLIENT;
 const std::string APRES_ACHAT = "7 13.19 0\n8 0.00 1\n";
 
 bool rootEtNobody() { return geteuid() == 0 && getpwuid(NOBODY) != nullptr; }

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
             CHOIX_CLIENT + SESSION_SANS_BUDGET + MENU_CLIENT +
                 "Entrez la référence de l'article : " + "Entrez la quantité : ",
             FIN_ENTREE}),
-    [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
+    NOM_DU_CAS);
 
 // Lancé hors de la boutique, sans donnee/ (absent, ou un lien qui ne mène nulle part) : le
 // lancement le dit dès le choix fait, puis chaque console dit ce qui lui manque, et rien du

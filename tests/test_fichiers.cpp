@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
             SORTIE_QUITTER,
             avertissement("client.txt"),
             {{"client.txt", CLIENTS}, {"client.txt.bak", CLIENTS + "9 1.00\n"}}}),
-    [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
+    NOM_DU_CAS);
 
 // Une sauvegarde qui échoue (ici un temporaire qui ne peut pas être retiré) laisse l'ancien
 // fichier entier, et aucune des deux autres n'est remplacée : la session continue.

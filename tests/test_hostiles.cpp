@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasHostile{"fichier sans aucun droit", boutique(), droits("client.txt", 0000), SANS_CLIENTS,
                    "fopen: Permission denied\n" + nonLu("client.txt") + echecSauvegarde("clients"),
                    avec(boutique(), {}), "client.txt", true, rendreLecture("client.txt")}),
-    [](const testing::TestParamInfo<CasHostile>& i) { return nomCas(i.param.nom); });
+    NOM_DU_CAS);
 
 }  // namespace
 

@@ -22,8 +22,7 @@
 
 namespace {
 
-// Un client, un article et une promotion : les trois tables changent.
-const std::string SESSION = "1\nsecret\n3\n42\n8\n3\n1\n1\n1\n11\n1\n50\n14\n";
+const std::string SESSION = QUITTER_TROIS_TABLES;
 const std::string REPRISE = "Attention : la sauvegarde interrompue d'un lancement précédent a été terminée.\n";
 const std::string PAS_ORDINAIRE = "n'est pas un fichier ordinaire";
 // Un temporaire listé que la reprise n'a pas pu mettre en place : sa table et le journal restent.
@@ -311,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasJournal{"journal qui est un tube, achat du client",
                    boutique(),
                    dehorsEt([](const std::string& d) { mkfifo((d + "/sauvegarde.journal").c_str(), 0644); }),
-                   "2\n7\n0\n100\n100\n3\n1\n2\n9\n",
+                   ACHAT_DU_CLIENT,
                    "",
                    attendu(boutique(), {{"client.txt", "7 13.19 0\n8 0.00 1\n"}, {"sauvegarde.journal", "<tube>"}}),
                    {{"dehors.txt", DEHORS}}},
@@ -339,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    attendu(boutique(), {}),
                    {{"dehors.txt", DEHORS}}}),
-    [](const testing::TestParamInfo<CasJournal>& i) { return nomCas(i.param.nom); });
+    NOM_DU_CAS);
 
 // Un journal en attente (un temporaire listé qui a un second lien ne se met pas en place)
 // retient les tables qu'il nomme : le quitter n'en remplace aucune, ne touche pas à leur
@@ -381,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasJournal{"achat du client",
                    avec(boutique(), {{"sauvegarde.journal", "client.txt\n"}}),
                    secondLien("client.txt.tmp"),
-                   "2\n7\n0\n100\n100\n3\n1\n2\n9\n",
+                   ACHAT_DU_CLIENT,
                    nonRemplacee("client.txt", PAS_ORDINAIRE) + retenuePar("client.txt") + echecSauvegarde("clients") +
                        rienEnregistreJournal(9) + FIN_ENTREE,
                    attendu(boutique(), {{"client.txt.tmp", DEHORS}, {"sauvegarde.journal", "client.txt\n"}}),
@@ -402,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                            {"promotion.txt.tmp", "<rep>"},
                                                            {"sauvegarde.journal", "promotion.txt\n"}}),
                    {{"dehors.txt", DEHORS}}}),
-    [](const testing::TestParamInfo<CasJournal>& i) { return nomCas(i.param.nom); });
+    NOM_DU_CAS);
 
 }  // namespace
 
@@ -449,7 +448,7 @@ void poserBoutiqueDeGroupe(const std::string& rep, const std::vector<Fichier>& f
     ASSERT_EQ(chown(d.c_str(), 0, GROUPE), 0);
     ASSERT_EQ(chmod(d.c_str(), 02775), 0);
 }
-const std::string ACHAT = "2\n7\n0\n100\n100\n3\n1\n2\n9\n";  // crédite le client 7 de 0.692
+const std::string ACHAT = ACHAT_DU_CLIENT;
 const std::string ARTICLE_9 = "\t 9\t  1.00\t 1.00\t 1.00\n";
 
 // Le quitter de root (umask 077) tué après la pose de son journal, dans une boutique de

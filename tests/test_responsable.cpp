@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         Cas{"saisie trop longue et fichier inutilisable", boutiqueAvec("mdp.txt", "secret x"),
             "1\nabcdefghijklmnopqrstuvwxyz\n", CHOIX_RESP + INVITE_MDP + FICHIER_MDP_KO, ""},
         Cas{"decalage negatif d un fichier edite", boutiqueAvec("mdp.txt", "`ab -1"), "1\nabc\n14\n", session({}), ""}),
-    [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
+    NOM_DU_CAS);
 
 const std::string CHERCHER_CLIENT = "Veuillez entrer le numéro du client à rechercher : ";
 const std::string TETE_CLIENT = "\t NumClient\t Cagnotte\t Etat\n";
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
             AUCUN_CLIENT + AUCUN_CLIENT},
         Cas{"table des clients pleine", boutiqueAvec("client.txt", lignesClients(100)), CONNEXION + "3\n14\n",
             session({""}), ROUGE + "ERREUR : Tableau plein, impossible d'ajouter un client." + FINC + "\n"}),
-    [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
+    NOM_DU_CAS);
 
 const std::string AJOUT =
     "Entrez la ref du nouveau produit : Entrez le poids du nouveau produit : "
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
             session({MODIFIER, MODIFIER}),
             "\t Article non trouvé.\n",
             {{"articles.txt", "\t 1\t  1.50\t 2.00\t 3.46\n\t 2\t  0.25\t 0.50\t 12.00\n"}}}),
-    [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
+    NOM_DU_CAS);
 
 const std::string PROMO_ARTICLES = "1 1 1 8\n2 1 1 10\n3 1 1 10\n";
 const std::string PROMO = "A quel article voulez-vous ajouter une promotion : Entrez le pourcentage pourcentage : ";
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{"articles.txt", ""}}},
         Cas{"table des promotions pleine", boutiqueAvec("promotion.txt", lignesPromotions(100)), CONNEXION + "11\n14\n",
             session({""}), ROUGE + "ERREUR : Tableau pleins !\n " + FINC}),
-    [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
+    NOM_DU_CAS);
 
 const std::string MDP_DEBUT =
     "\t /!/ Vous entrez dans le menu de modification du mot de passe /!/\n"
@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                 MENU_RESP,
             FIN_ENTREE,
             {{"mdp.txt", "bcd 1"}}}),
-    [](const testing::TestParamInfo<Cas>& i) { return nomCas(i.param.nom); });
+    NOM_DU_CAS);
 
 TEST(MotDePasse, LeNouveauOuvreLaConnexionSuivante) {
     Lancement change;

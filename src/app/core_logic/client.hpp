@@ -1,7 +1,8 @@
 #pragma once
 // Logique côté client, commune aux deux consoles : les recherches, les saisies
-// contrôlées, le fichier des clients, le retrait d'une ligne du panier et les
-// mouvements de cagnotte. Les tables elles-mêmes sont dans table.hpp.
+// contrôlées, le chargement et la sauvegarde des clients (par la porte du stockage), le
+// retrait d'une ligne du panier, les mouvements de cagnotte et l'issue de la caisse. Les
+// tables elles-mêmes sont dans table.hpp.
 
 #include "app/stockage/depot.hpp"
 #include "app/table.hpp"
@@ -15,8 +16,9 @@ void verifInt(int& var);
 // Lit un réel positif ou nul (le reste de la ligne reste à lire).
 void verifFloat(float& var);
 
-// Le chargement garde dans inst l'état du fichier ; la sauvegarde, préparée
-// sous le verrou, s'en sert, et se termine par validerSauvegarde.
+// Le chargement garde dans inst l'état du fichier ; la sauvegarde s'en sert pour se
+// préparer (sous le verrou de donnee/, qu'elle prend elle-même), et validerSauvegarde la
+// met en place.
 int charger_clients(ColInt& tNumClient, ColFloat& tCagnotte, ColInt& tSus, int tPhysique, Instantane& inst);
 bool sauvegarde_clients(const ColInt& tNumClient, const ColFloat& tCagnotte, const ColInt& tSus, int tLogClient,
                         const Instantane& inst, Sauvegarde& s);

@@ -1,6 +1,6 @@
 #pragma once
-// Logique côté responsable : fichiers du catalogue et des promotions,
-// opérations sur le catalogue, création d'un client, retrait d'une
+// Logique côté responsable : chargement et sauvegarde du catalogue et des promotions (par la
+// porte du stockage), opérations sur le catalogue, création d'un client, retrait d'une
 // promotion, mot de passe.
 
 #include <cstddef>

@@ -89,6 +89,42 @@ bool quitterClient(const TablesClient& tables) {
     return finirQuitter(faite.issue, 9);
 }
 
+// Un refus de la caisse : les dépassements, pourquoi le client ne peut pas payer, puis
+// "Payement non effectué." ; le coffre plein propose d'abord de revenir au panier, et un
+// client qui y revient n'en entend pas plus.
+void refuserPaiement(std::string_view attention, std::string_view pourquoi, bool proposerRetour) {
+    ecrire<"Attention : %s">(attention);
+    ecrire<"Vous ne pourrez pas payer. De plus vous %s\n">(pourquoi);
+    if (proposerRetour) {
+        ecrire<"Voulez vous revenir en arrière pour modifier votre panier ? (1 pour Oui, 0 pour Non) : ">();
+        if (lireOuiNon() == 1) return;
+    }
+    ecrire<"Payement non effectué.\n">();
+}
+
+// Au-delà du budget, la cagnotte couvrant l'excès : payer n'est possible qu'en déduisant au
+// moins le minimum affiché, redemandé tant que le montant tapé ne l'atteint pas.
+void payerParLaCagnotte(std::string_view attention, float exces, float minimum, int numClient, const ColInt& tNumClient,
+                        ColFloat& tCagnotte, int tLogClient) {
+    ecrire<"Attention : %s">(attention);
+    ecrire<"Vous ne pourrez pas payer, mais vous avez suffisamment dans votre cagnotte pour déduire le prix.\n">();
+    ecrire<"Voulez-vous déduire de votre cagnotte avant de quitter ? (1 pour Oui, 0 pour Non) : ">();
+    if (lireOuiNon() == 0) {
+        ecrire<"Payement non effectué.\n">();
+        return;
+    }
+    float montantDeduction = lireMontantDeduction();
+    while (minimum > montantAffiche(montantDeduction)) {
+        erreur<rouge("ERREUR : Vous devez déduire suffisamment pour payer l'intégralité du montant dû.") + "\n">();
+        ecrire<"Montant minimum à déduire pour payer : %.2f\n">(exces);
+        montantDeduction = lireMontantDeduction();
+    }
+    if (deduire_cagnotte(numClient, montantDeduction, tNumClient, tCagnotte, tLogClient) == 0)
+        ecrire<"Payement effectué.\n">();
+    else
+        ecrire<"Payement non effectué.\n">();
+}
+
 float cagnotteDe(int numClient, const ColInt& tNumClient, const ColFloat& tCagnotte, int tLogClient) {
     int rang = trouver_index_client(numClient, tNumClient, tLogClient);
     return rang < 0 ? 0.0f : tCagnotte[rang];
@@ -341,19 +377,10 @@ void payer(const ColInt& tPanier, int tLogPanier, const ColInt& tRef, const ColF
     const std::string_view attention = t.attention;
     switch (issue) {
         case Caisse::CoffrePlein:
-            ecrire<"Attention : %s">(attention);
-            ecrire<
-                "Vous ne pourrez pas payer. De plus vous ne pourrez pas utiliser votre cagnotte car votre coffre est "
-                "plein.\n">();
-            ecrire<"Voulez vous revenir en arrière pour modifier votre panier ? (1 pour Oui, 0 pour Non) : ">();
-            if (lireOuiNon() == 0) ecrire<"Payement non effectué.\n">();
+            refuserPaiement(attention, "ne pourrez pas utiliser votre cagnotte car votre coffre est plein.", true);
             return;
         case Caisse::SuspenduHorsBudget:
-            ecrire<"Attention : %s">(attention);
-            ecrire<
-                "Vous ne pourrez pas payer. De plus vous ne pourrez pas utiliser votre cagnotte car votre carte est "
-                "suspendu.\n">();
-            ecrire<"Payement non effectué.\n">();
+            refuserPaiement(attention, "ne pourrez pas utiliser votre cagnotte car votre carte est suspendu.", false);
             return;
         case Caisse::SuspenduDansBudget:
             ecrire<"Vous ne pourrez pas utiliser votre cagnotte car votre carte est suspendu.\n">();
@@ -366,31 +393,12 @@ void payer(const ColInt& tPanier, int tLogPanier, const ColInt& tRef, const ColF
             ecrire<"Payement effectué.\n">();
             return;
         case Caisse::CagnotteInsuffisante:
-            ecrire<"Attention : %s">(attention);
-            ecrire<
-                "Vous ne pourrez pas payer. De plus vous n'avez pas assez dans votre cagnotte pour la déduire et "
-                "payer\n">();
-            ecrire<"Payement non effectué.\n">();
+            refuserPaiement(attention, "n'avez pas assez dans votre cagnotte pour la déduire et payer", false);
             return;
-        case Caisse::DeductionObligatoire: break;
+        case Caisse::DeductionObligatoire:
+            payerParLaCagnotte(attention, exces, minimum, numClient, tNumClient, tCagnotte, tLogClient);
+            return;
     }
-    ecrire<"Attention : %s">(attention);
-    ecrire<"Vous ne pourrez pas payer, mais vous avez suffisamment dans votre cagnotte pour déduire le prix.\n">();
-    ecrire<"Voulez-vous déduire de votre cagnotte avant de quitter ? (1 pour Oui, 0 pour Non) : ">();
-    if (lireOuiNon() == 0) {
-        ecrire<"Payement non effectué.\n">();
-        return;
-    }
-    float montantDeduction = lireMontantDeduction();
-    while (minimum > montantAffiche(montantDeduction)) {
-        erreur<rouge("ERREUR : Vous devez déduire suffisamment pour payer l'intégralité du montant dû.") + "\n">();
-        ecrire<"Montant minimum à déduire pour payer : %.2f\n">(exces);
-        montantDeduction = lireMontantDeduction();
-    }
-    if (deduire_cagnotte(numClient, montantDeduction, tNumClient, tCagnotte, tLogClient) == 0)
-        ecrire<"Payement effectué.\n">();
-    else
-        ecrire<"Payement non effectué.\n">();
 }
 
 int deduire_cagnotte(int numClient, float montant, const ColInt& tNumClient, ColFloat& tCagnotte, int tLogClient) {

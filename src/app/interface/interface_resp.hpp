@@ -3,6 +3,7 @@
 // articles que la console client montre aussi.
 
 #include "app/core_logic/client.hpp"
+#include "app/interface/souvenir_de_liste.hpp"
 #include "app/sortie.hpp"
 
 // Les deux listes tirées d'une table : leur tête, leurs lignes, leur fin.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/stockage/lignes.hpp"
 #include "app/table.hpp"
 
 enum class EtatFichier : unsigned char;

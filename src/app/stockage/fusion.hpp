@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "app/stockage/lignes.hpp"
 #include "app/table.hpp"
 
 // Rang de la première ligne qui porte la clé, ou -1.
