@@ -210,10 +210,14 @@ static pid_t lancerParSpawn(const std::string& rep, int entree[2], int sortie[2]
 }
 
 // Chaque lancement a son propre groupe de processus (le programme, et ce qui le lance : strace ...).
-// Le lancement fini, rien de ce groupe ne doit lui survivre : un survivant est tué, et le test
-// échoue en le disant.
+// Le lancement fini de lui-même, rien de ce groupe ne doit lui survivre : un survivant est tué,
+// et le test échoue en le disant. Un mort que son parent n'a pas encore rendu (un zombie,
+// qu'init recueille aussitôt) n'est pas un survivant : il a une demi-seconde pour partir.
 static void finirLeGroupe(pid_t groupe) {
-    if (groupe <= 0 || kill(-groupe, 0) != 0) return;
+    for (int i = 0; i < 50; ++i) {
+        if (groupe <= 0 || kill(-groupe, 0) != 0) return;
+        usleep(10000);
+    }
     kill(-groupe, SIGKILL);
     ADD_FAILURE() << "un processus du lancement " << groupe << " lui survivait : tué";
 }
@@ -310,7 +314,7 @@ Resultat lancer(const Lancement& l) {
     int etat = 0;
     rusage usage{};
     wait4(pid, &etat, 0, &usage);
-    finirLeGroupe(pid);
+    if (!r.delaiDepasse) finirLeGroupe(pid);
     r.cpu = tempsCalcul(usage);
     if (WIFEXITED(etat)) r.statut = WEXITSTATUS(etat);
     if (WIFSIGNALED(etat)) r.signal = WTERMSIG(etat);
@@ -412,7 +416,7 @@ Resultat Processus::finir(double delai) {
     int etat = 0;
     rusage usage{};
     wait4(pid, &etat, 0, &usage);
-    finirLeGroupe(pid);
+    if (!r.delaiDepasse) finirLeGroupe(pid);
     r.cpu = tempsCalcul(usage);
     pid = -1;
     if (WIFEXITED(etat)) r.statut = WEXITSTATUS(etat);
