@@ -43,22 +43,44 @@ static void preparerDemarrage() {
 
 namespace {
 
-constexpr std::string_view AIDE = "--help", VERSION = "--version";
+// Ce que demande la ligne de commande.
+enum class Demande { Dialogue, Aide, Version, Verifier, Sauvegarder, Restaurer, Inconnue, ArgumentManquant };
+struct Option {
+    std::string_view mot;
+    Demande demande;
+    bool argument;  // elle prend toujours le mot suivant, qui n'est jamais lu comme une option
+};
+constexpr Option OPTIONS[] = {{"--help", Demande::Aide, false},
+                              {"--version", Demande::Version, false},
+                              {"--verifier", Demande::Verifier, false},
+                              {"--sauvegarder", Demande::Sauvegarder, true},
+                              {"--restaurer", Demande::Restaurer, true}};
 
-// Ce que demande la ligne de commande : le dialogue (sans argument), l'aide, la version, ou
-// rien de connu ; 'inconnu' reçoit alors l'argument à nommer : le premier qui n'est pas un mot
-// accepté, ou le second quand tous le sont.
-enum class Demande { Dialogue, Aide, Version, Inconnue };
-bool motAccepte(std::string_view a) { return a == AIDE || a == VERSION; }
-Demande lireLigneDeCommande(int argc, char** argv, std::string_view& inconnu) {
-    if (argc <= 1) return Demande::Dialogue;
-    std::string_view premier = argv[1];
-    if (argc == 2 && motAccepte(premier)) return premier == AIDE ? Demande::Aide : Demande::Version;
-    int nomme = 2;
-    for (int i = argc - 1; i >= 1; --i)
-        if (!motAccepte(argv[i])) nomme = i;
-    inconnu = argv[nomme];
-    return Demande::Inconnue;
+// La demande, et son argument ; ou le mot à nommer : le premier qui n'est ni une option ni
+// l'argument d'une option, ou, quand tous le sont, le premier après la première demande
+// complète ; ou l'option à laquelle il manque son argument.
+struct LigneDeCommande {
+    Demande demande = Demande::Dialogue;
+    const char* argument = nullptr;
+    std::string_view nomme;
+};
+LigneDeCommande lireLigneDeCommande(int argc, char** argv) {
+    LigneDeCommande premiere;
+    int demandes = 0, apresLaPremiere = argc;
+    for (int i = 1; i < argc; ++i) {
+        const Option* o = nullptr;
+        for (const Option& option : OPTIONS)
+            if (option.mot == argv[i]) o = &option;
+        if (!o) return {Demande::Inconnue, nullptr, argv[i]};
+        if (o->argument && i + 1 >= argc) return {Demande::ArgumentManquant, nullptr, argv[i]};
+        const char* argument = o->argument ? argv[++i] : nullptr;
+        if (++demandes == 1) {
+            premiere = {o->demande, argument, {}};
+            apresLaPremiere = i + 1;
+        }
+    }
+    if (demandes <= 1) return premiere;
+    return {Demande::Inconnue, nullptr, argv[apresLaPremiere]};
 }
 
 // Un texte qui est toute la réponse (l'aide, la version) : le statut 0 une fois écrit, 1 s'il
@@ -70,24 +92,39 @@ int finirTexte() {
     return 1;
 }
 
+// Le statut d'un outil du propriétaire, 1 aussi quand ce qu'il dit n'a pas pu s'écrire.
+int finirOutil(int statut) { return finirTexte() != 0 ? 1 : statut; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
     preparerDemarrage();
-    std::string_view inconnu;
-    switch (lireLigneDeCommande(argc, argv, inconnu)) {
+    LigneDeCommande ligne = lireLigneDeCommande(argc, argv);
+    switch (ligne.demande) {
         case Demande::Dialogue: break;
         case Demande::Aide:
             ecrire<
-                "Usage : magasin [--help | --version]\n"
+                "Usage : magasin [--help | --version | --verifier | --sauvegarder REPERTOIRE | --restaurer "
+                "SAUVEGARDE]\n"
                 "Console de vente et de gestion d'une petite boutique : interface responsable et interface client.\n"
                 "Lancez magasin depuis le répertoire de la boutique : il lit et écrit donnee/ dans le répertoire de "
                 "travail.\n"
+                "  --verifier                 dit ce qui, dans donnee/, perdrait ou bloquerait des données ; n'écrit "
+                "rien\n"
+                "  --sauvegarder REPERTOIRE   copie la boutique, sous son verrou, dans "
+                "REPERTOIRE/donnee-AAAA-MM-JJ-HHMMSS\n"
+                "  --restaurer SAUVEGARDE     remet une sauvegarde en place, l'état d'avant sauvegardé à côté\n"
                 "Voir aussi : man magasin\n">();
             return finirTexte();
         case Demande::Version: ecrire<"magasin " MAGASIN_VERSION "\nLicence MIT.\n">(); return finirTexte();
+        case Demande::Verifier: return finirOutil(verifierBoutique());
+        case Demande::Sauvegarder: return finirOutil(sauvegarderBoutique(ligne.argument));
+        case Demande::Restaurer: return finirOutil(restaurerBoutique(ligne.argument));
         case Demande::Inconnue:
-            erreur<"magasin : argument inconnu « %s » ; voir « magasin --help ».\n">(inconnu);
+            erreur<"magasin : argument inconnu « %s » ; voir « magasin --help ».\n">(ligne.nomme);
+            return 2;
+        case Demande::ArgumentManquant:
+            erreur<"magasin : l'option « %s » attend un argument ; voir « magasin --help ».\n">(ligne.nomme);
             return 2;
     }
     int choix = choixInterface();

@@ -134,15 +134,22 @@ TEST(Demarrage, EntreeFermeeAuDepart) {
     EXPECT_FICHIERS(r.fichiers, attendu(boutique(), {}));
 }
 
-// La ligne de commande : --help et --version seuls répondent et s'arrêtent ; tout autre
-// argument est refusé (statut 2) en nommant le premier qui n'est pas l'un d'eux, ou le second ;
-// sans argument, le dialogue.
+// La ligne de commande : une seule demande (--help, --version, --verifier, ou --sauvegarder
+// et --restaurer avec leur argument) ; toute autre est refusée (statut 2) en nommant le premier
+// mot qui n'est ni une option ni l'argument d'une option, ou le premier après la première
+// demande complète ; une option sans son argument le dit ; sans argument, le dialogue.
 TEST(Demarrage, LigneDeCommande) {
     const std::string AIDE =
-        "Usage : magasin [--help | --version]\n"
+        "Usage : magasin [--help | --version | --verifier | --sauvegarder REPERTOIRE | --restaurer SAUVEGARDE]\n"
         "Console de vente et de gestion d'une petite boutique : interface responsable et interface client.\n"
         "Lancez magasin depuis le répertoire de la boutique : il lit et écrit donnee/ dans le répertoire de travail.\n"
+        "  --verifier                 dit ce qui, dans donnee/, perdrait ou bloquerait des données ; n'écrit rien\n"
+        "  --sauvegarder REPERTOIRE   copie la boutique, sous son verrou, dans REPERTOIRE/donnee-AAAA-MM-JJ-HHMMSS\n"
+        "  --restaurer SAUVEGARDE     remet une sauvegarde en place, l'état d'avant sauvegardé à côté\n"
         "Voir aussi : man magasin\n";
+    auto manque = [](const std::string& option) {
+        return "magasin : l'option « " + option + " » attend un argument ; voir « magasin --help ».\n";
+    };
     auto inconnu = [](const std::string& arg) {
         return "magasin : argument inconnu « " + arg + " » ; voir « magasin --help ».\n";
     };
@@ -160,6 +167,14 @@ TEST(Demarrage, LigneDeCommande) {
         {{"--help", "--version", "foo"}, "", inconnu("foo"), 2},
         {{"--version", "--version", "--help"}, "", inconnu("--version"), 2},
         {{"x", "--help"}, "", inconnu("x"), 2},
+        {{"--verifier", "x"}, "", inconnu("x"), 2},
+        {{"--sauvegarder"}, "", manque("--sauvegarder"), 2},
+        {{"--help", "--restaurer"}, "", manque("--restaurer"), 2},
+        {{"--sauvegarder", "d", "--help"}, "", inconnu("--help"), 2},
+        {{"--verifier", "--sauvegarder", "d"}, "", inconnu("--sauvegarder"), 2},
+        {{"--restaurer", "d", "x"}, "", inconnu("x"), 2},
+        // L'argument d'une option n'est jamais lu comme une option : « --help » est ici un répertoire.
+        {{"--sauvegarder", "--help"}, "", "magasin : --help n'est pas un répertoire existant\n", 1},
         {{""}, "", inconnu(""), 2},
     };
     for (const auto& c : cas) {

@@ -8,6 +8,10 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -90,6 +94,77 @@ Contenu avec(std::vector<Fichier> depart, const std::vector<Fichier>& changes) {
 
 class Hostile : public testing::TestWithParam<CasHostile> {};
 
+// Ce que magasin --verifier annonce d'une boutique : les tables qui ne seront pas remplacées,
+// les copies qui seront faites, un mot de passe inutilisable.
+struct Annonce {
+    std::set<std::string> nonRemplacees;
+    std::map<std::string, std::string> copies;  // table -> copie
+    bool sansConnexion = false;
+};
+Annonce lireAnnonce(const std::string& sortie) {
+    Annonce a;
+    std::istringstream lignes(sortie);
+    for (std::string ligne; std::getline(lignes, ligne);) {
+        std::string fichier = ligne.substr(0, ligne.find_first_of(" ,"));
+        if (fichier.rfind("donnee/", 0) != 0) continue;
+        fichier = fichier.substr(7);
+        for (const char* refus : {"lien symbolique", "n'est pas un fichier ordinaire", "ne peut pas être lu",
+                                  "plus d'un Mio", "ne sera pas remplacé", "lecture seule"})
+            if (ligne.find(refus) != std::string::npos) a.nonRemplacees.insert(fichier);
+        const std::string dans = "copié dans donnee/";
+        std::size_t copie = ligne.find(dans);
+        if (copie != std::string::npos)
+            a.copies[fichier] = ligne.substr(copie + dans.size(), ligne.find(',', copie) - copie - dans.size());
+        if (fichier == "mdp.txt" && ligne.find("connexion du responsable sera refusée") != std::string::npos)
+            a.sansConnexion = true;
+    }
+    return a;
+}
+
+// --verifier sur la même boutique : il n'y change rien (octets, noms, inodes, droits), et ce
+// qu'il annonce, le lancement qui suit le fait.
+void verifierLAnnonce(const CasHostile& c, const Resultat& lancement) {
+    auto avant = std::make_shared<Contenu>();
+    auto droitsAvant = std::make_shared<std::map<std::string, unsigned>>();
+    Lancement v;
+    v.donnee = c.donnee;
+    v.avant = [&c, avant, droitsAvant](const std::string& rep) {
+        if (c.avant) c.avant(rep);
+        *avant = lireRepertoire(rep + "/donnee");
+        for (const auto& [nom, contenu] : *avant) {
+            struct stat st {};
+            if (lstat((rep + "/donnee/" + nom).c_str(), &st) == 0) (*droitsAvant)[nom] = st.st_mode & 07777;
+        }
+    };
+    auto droitsApres = std::make_shared<std::map<std::string, unsigned>>();
+    v.apres = [&c, droitsApres](const std::string& rep) {
+        for (const auto& [nom, contenu] : lireRepertoire(rep + "/donnee")) {
+            struct stat st {};
+            if (lstat((rep + "/donnee/" + nom).c_str(), &st) == 0) (*droitsApres)[nom] = st.st_mode & 07777;
+        }
+        if (c.apres) c.apres(rep);
+    };
+    v.sansPrivileges = c.sansPrivileges;
+    v.arguments = {"--verifier"};
+    Resultat r = lancer(v);
+    EXPECT_TRUE(r.statut == 0 || r.statut == 1) << r.statut;
+    EXPECT_TEXTE(r.erreur, "");
+    EXPECT_FICHIERS(r.fichiers, *avant);
+    EXPECT_EQ(r.inodes, r.inodesAvant);
+    EXPECT_EQ(*droitsApres, *droitsAvant);
+    Annonce a = lireAnnonce(r.sortie);
+    EXPECT_EQ(a.sansConnexion, lancement.sortie.find("Problème ouverture fichier !") != std::string::npos) << r.sortie;
+    if (lancement.sortie.size() < 12 || lancement.sortie.compare(lancement.sortie.size() - 12, 12, "Au revoir !\n"))
+        return;
+    for (const char* table : {"articles.txt", "client.txt", "promotion.txt"}) {
+        if (!lancement.inodesAvant.count(table)) continue;
+        bool remplacee = lancement.inodes.at(table) != lancement.inodesAvant.at(table);
+        EXPECT_EQ(remplacee, !a.nonRemplacees.count(table)) << table << "\n" << r.sortie;
+    }
+    for (const auto& [table, copie] : a.copies)
+        EXPECT_TEXTE(lancement.fichiers.at(copie), avant->at(table)) << copie << "\n" << r.sortie;
+}
+
 TEST_P(Hostile, RienHorsDeDonneeRienDePerdu) {
     const CasHostile& c = GetParam();
     Lancement l;
@@ -108,6 +183,7 @@ TEST_P(Hostile, RienHorsDeDonneeRienDePerdu) {
     if (!c.intact.empty()) {
         EXPECT_EQ(r.inodes[c.intact], r.inodesAvant[c.intact]) << c.intact;
     }
+    verifierLAnnonce(c, r);
 }
 
 const std::string QUITTE = ENTREE_RESP + QUITTER_RESP;

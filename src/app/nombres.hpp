@@ -366,3 +366,21 @@ inline Lu lireReel(Source& s, T& valeur, bool infNan) {
     }
     return detail::lireReelPasAPas(s, valeur, infNan);
 }
+
+// Une source sur des octets en mémoire (un fichier déjà lu), tamponnée comme les autres :
+// 'lus' compte les octets passés dans le tampon depuis le début.
+struct SourceOctets : SourceTamponnee<SourceOctets, 1 << 12> {
+    const char* octets = nullptr;
+    std::size_t taille = 0;
+    std::uint64_t lus = 0;
+    SourceOctets(const char* o, std::size_t n) : octets(o), taille(n) {}
+    bool remplir() {
+        std::size_t reste = taille - static_cast<std::size_t>(lus);
+        std::size_t n = reste < sizeof tampon - 1 ? reste : sizeof tampon - 1;
+        if (n == 0) return false;
+        for (std::size_t i = 0; i < n; ++i) tampon[i] = octets[lus + i];
+        lus += n;
+        recu(n);
+        return true;
+    }
+};

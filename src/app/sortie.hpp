@@ -282,8 +282,9 @@ inline void ajouter(std::string& texte, const A&... a) {
     using namespace format_detail;
     verifier<F, A...>();
     std::size_t debut = texte.size();
-    texte.resize(debut + longueurMax<F>(a...));
-    texte.resize(static_cast<std::size_t>(poserFormat<F>(texte.data() + debut, a...) - texte.data()));
+    texte.append(longueurMax<F>(a...), '\0');
+    char* place = &texte[debut];
+    texte.resize(debut + static_cast<std::size_t>(poserFormat<F>(place, a...) - place));
 }
 
 // Sortie standard, tamponnée ; vidée avant chaque attente de saisie.

@@ -8,7 +8,7 @@
 #include "app/core_logic/client.hpp"
 #include "app/prix.hpp"
 
-constexpr std::size_t TAILLE_MDP = 20;  // en octets
+constexpr std::size_t TAILLE_MDP = TAILLE_MOT_DE_PASSE;  // en octets
 
 // Comme charger_clients et sauvegarde_clients.
 int chargementArticles(ColInt& tRef, ColFloat& tPoids, ColFloat& tVol, ColFloat& tPrix, int tPhysique,

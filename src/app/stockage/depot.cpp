@@ -114,14 +114,7 @@ bool validerSauvegarde(Sauvegarde& s) {
 bool lireMotDePasseEnregistre(char* mot, std::size_t capacite, std::size_t& longueur, int& decalage) {
     SourceFichier s;
     if (ouvrirDonnee(s, CHEMIN_MDP) != 0) return false;
-    bool ok = sauterBlancs(s) == Lu::Ok;
-    longueur = 0;
-    for (int c = s.voir(); ok && c >= 0 && !estBlanc(c); c = s.voir()) {
-        if (longueur < capacite) mot[longueur] = static_cast<char>(c);
-        ++longueur;
-        s.prendre();
-    }
-    ok = ok && longueur <= capacite && lireEntier(s, decalage) == Lu::Ok && s.errnum == 0;
+    bool ok = lireMotDePasse(s, mot, capacite, longueur, decalage) && s.errnum == 0;
     explicit_bzero(s.tampon, sizeof s.tampon);
     fermerDonnee(s);
     return ok;

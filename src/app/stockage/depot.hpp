@@ -102,6 +102,8 @@ bool preparerPromotions(const ColInt& tRefReduc, const ColInt& tReduc, int tLogR
 // Met en place une sauvegarde préparée, seule ; vrai si sa table est remplacée.
 bool validerSauvegarde(Sauvegarde& s);
 
+// La longueur au plus d'un mot de passe, en octets : un mot enregistré plus long est inutilisable.
+constexpr std::size_t TAILLE_MOT_DE_PASSE = 20;
 // Le mot de passe enregistré : le mot décalé (au plus 'capacite' octets) et son décalage ;
 // faux si le fichier ne s'ouvre pas ou ne tient pas un tel mot suivi d'un entier.
 bool lireMotDePasseEnregistre(char* mot, std::size_t capacite, std::size_t& longueur, int& decalage);
@@ -110,3 +112,14 @@ bool lireMotDePasseEnregistre(char* mot, std::size_t capacite, std::size_t& long
 // et du groupe de l'ancien, lire et écrire pour le propriétaire au moins, jamais rien pour les
 // autres : une boutique partagée par un groupe le reste.
 int remplacerMotDePasse(const char* octets, std::size_t n);
+
+// Les outils du propriétaire, sans dialogue, dans la boutique du répertoire de travail ; chacun
+// rend le statut de sortie (0 fait, ou rien à signaler ; 1 un problème, un refus, un échec).
+// --verifier : ce que le prochain lancement fera de chaque fichier de donnee/ ; n'écrit rien.
+int verifierBoutique();
+// --sauvegarder REPERTOIRE : la boutique copiée, sous son verrou, dans un répertoire neuf
+// REPERTOIRE/donnee-AAAA-MM-JJ-HHMMSS.
+int sauvegarderBoutique(const char* repertoire);
+// --restaurer SAUVEGARDE : la sauvegarde remise en place d'un seul tenant, l'état d'avant de la
+// boutique sauvegardé à côté d'elle.
+int restaurerBoutique(const char* sauvegarde);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/nombres.hpp"
@@ -122,6 +123,20 @@ int lireReste(SourceFichier& s) {
     while (s.remplir()) {
     }
     return s.errnum;
+}
+
+int lireTout(const SourceFichier& s, std::string& octets) {
+    octets.assign(static_cast<std::size_t>(s.limite), '\0');
+    for (std::size_t fait = 0; fait < octets.size();) {
+        ssize_t n = lireA(s.fd, octets.data() + fait, octets.size() - fait, fait);
+        if (n < 0) return derniereErreur();
+        if (n == 0) {
+            octets.resize(fait);  // raccourci depuis l'ouverture
+            break;
+        }
+        fait += static_cast<std::size_t>(n);
+    }
+    return 0;
 }
 
 int rembobiner(SourceFichier& s) {
@@ -249,7 +264,7 @@ int estFichierSeul(const char* chemin, bool& seul) {
 int regarder(const char* chemin, Etiquette& e) {
     struct stat st {};
     if (::lstat(chemin, &st) != 0) return derniereErreur();
-    e = {S_ISREG(st.st_mode), st.st_mode & 07777, st.st_dev, st.st_ino};
+    e = {S_ISREG(st.st_mode), S_ISDIR(st.st_mode), st.st_mode & 07777, st.st_dev, st.st_ino};
     return 0;
 }
 
@@ -307,6 +322,32 @@ int lireDebut(const char* chemin, char* octets, std::size_t capacite, std::size_
     }
     ::close(fd);
     return e;
+}
+
+int cheminReel(const char* chemin, std::string& reel) {
+    char* r = ::realpath(chemin, nullptr);
+    if (!r) return derniereErreur();
+    reel = r;
+    std::free(r);
+    return 0;
+}
+
+int creerRepertoire(const char* chemin, mode_t droits) {
+    if (::mkdir(chemin, 0700) != 0) return derniereErreur();
+    return changerDroits(chemin, droits);
+}
+
+int retirerRepertoire(const char* chemin) { return ::rmdir(chemin) == 0 ? 0 : derniereErreur(); }
+
+int changerDroits(const char* chemin, mode_t droits) {
+    return ::chmod(chemin, droits & 0777) == 0 ? 0 : derniereErreur();
+}
+
+int droitsDuRepertoire(const char* chemin, mode_t& droits) {
+    struct stat st {};
+    if (::stat(chemin, &st) != 0) return derniereErreur();
+    droits = st.st_mode & 07777;
+    return 0;
 }
 
 int prendreVerrou(const char* repertoire, int& fd) {

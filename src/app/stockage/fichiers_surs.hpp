@@ -10,10 +10,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "app/nombres.hpp"
 
-constexpr std::size_t TAILLE_CHEMIN = 256;
+constexpr std::size_t TAILLE_CHEMIN = 4096;  // PATH_MAX
 
 // Le propriétaire et le groupe qu'un fichier mis en place reçoit.
 struct Proprietaire {
@@ -45,6 +46,9 @@ struct SourceFichier : SourceTamponnee<SourceFichier, 1 << 12> {
 int ouvrirDonnee(SourceFichier& s, const char* chemin, std::uint64_t tailleMax = UINT64_MAX);
 // Lit tout ce qui reste jusqu'à la limite, pour compléter l'empreinte.
 int lireReste(SourceFichier& s);
+// Les octets du fichier jusqu'à sa limite, lus d'un coup depuis le début (sa marque d'ordre
+// comprise), sans toucher à la lecture en flot.
+int lireTout(const SourceFichier& s, std::string& octets);
 // Revient au début pour une nouvelle lecture, sans refaire l'empreinte.
 int rembobiner(SourceFichier& s);
 void fermerDonnee(SourceFichier& s);
@@ -88,7 +92,8 @@ int estFichierSeul(const char* chemin, bool& seul);
 // Ce que lstat dit d'un chemin (un lien n'est pas suivi).
 struct Etiquette {
     bool ordinaire = false;  // un fichier ordinaire
-    mode_t droits = 0;       // st_mode & 07777
+    bool repertoire = false;
+    mode_t droits = 0;  // st_mode & 07777
     dev_t dev = 0;
     ino_t ino = 0;
 };
@@ -110,6 +115,16 @@ int renommer(const char* de, const char* vers);
 int supprimer(const char* chemin);
 // Les premiers octets d'un fichier ordinaire (O_NOFOLLOW : un lien n'est pas lu).
 int lireDebut(const char* chemin, char* octets, std::size_t capacite, std::size_t& n);
+
+// Le chemin réel (absolu, chaque lien résolu) d'un chemin qui existe.
+int cheminReel(const char* chemin, std::string& reel);
+// Un répertoire neuf (EEXIST s'il y a déjà quelque chose à ce nom), puis ses droits exacts.
+int creerRepertoire(const char* chemin, mode_t droits);
+int retirerRepertoire(const char* chemin);
+// chmod : les droits exacts (& 0777) d'un chemin.
+int changerDroits(const char* chemin, mode_t droits);
+// Les droits du répertoire (stat, lien suivi) : st_mode & 07777.
+int droitsDuRepertoire(const char* chemin, mode_t& droits);
 
 // Verrou exclusif (flock) sur un descripteur du répertoire ; fd reçoit -1 en cas d'échec.
 int prendreVerrou(const char* repertoire, int& fd);

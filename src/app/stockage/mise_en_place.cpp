@@ -127,6 +127,18 @@ const char* tableNommee(const char* ligne, std::size_t longueur) {
     return nullptr;
 }
 
+// Appelle f(nom) pour chaque ligne du journal lu qui nomme exactement une table, dans l'ordre.
+template <class F>
+void pourChaqueTableNommee(const char* octets, std::size_t n, F f) {
+    for (std::size_t debut = 0; debut < n;) {
+        const void* nl = std::memchr(octets + debut, '\n', n - debut);
+        std::size_t fin = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - octets) : n;
+        // Sans saut de ligne, la dernière ligne ne compte que si le fichier s'arrête avant la coupe.
+        if (const char* nom = nl || n < LU_MAX ? tableNommee(octets + debut, fin - debut) : nullptr) f(nom);
+        debut = fin + 1;
+    }
+}
+
 // Le temporaire listé qui ne peut pas être mis en place : sa table reste telle quelle.
 void direNonRemplacee(std::string& lignes, std::string_view table, int errnum) {
     std::string_view cause =
@@ -172,24 +184,18 @@ void terminerQuitterInterrompu() {
     }
     int remplacees = 0;
     std::string nonRemplacees;
-    for (std::size_t debut = 0; debut < n;) {
-        const void* nl = std::memchr(octets + debut, '\n', n - debut);
-        std::size_t fin = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - octets) : n;
-        // Sans saut de ligne, la dernière ligne ne compte que si le fichier s'arrête avant la coupe.
-        const char* nom = nl || n < LU_MAX ? tableNommee(octets + debut, fin - debut) : nullptr;
+    pourChaqueTableNommee(octets, n, [&](const char* nom) {
         char table[TAILLE_CHEMIN];
-        if (nom && nommer(table, "donnee/", nom) == 0) {
-            a.nomme[static_cast<std::size_t>(rangDeTable(nom))] = true;
-            int r = remettreEnPlace(table);
-            if (r == 0) {
-                ++remplacees;
-            } else if (r != ENOENT) {
-                a.enAttente = true;
-                direNonRemplacee(nonRemplacees, table, r);
-            }
+        if (nommer(table, "donnee/", nom) != 0) return;
+        a.nomme[static_cast<std::size_t>(rangDeTable(nom))] = true;
+        int r = remettreEnPlace(table);
+        if (r == 0) {
+            ++remplacees;
+        } else if (r != ENOENT) {
+            a.enAttente = true;
+            direNonRemplacee(nonRemplacees, table, r);
         }
-        debut = fin + 1;
-    }
+    });
     if (remplacees > 0) synchroniserDonnee();
     if (a.enAttente) {
         // Dit une fois par lancement pour un même journal, revu tel quel à chaque prise.
@@ -207,14 +213,14 @@ void terminerQuitterInterrompu() {
 
 }  // namespace
 
-VerrouDonnee::VerrouDonnee() {
+VerrouDonnee::VerrouDonnee(Reprise reprise) {
     if (etat.profondeur++ > 0) return;
     etat.gardien = this;
     etat.attente = {};
     // Sans verrou, le lancement continue, et ne reprend jamais un quitter : un autre
     // lancement peut être en train de le faire.
     if (int e = prendreVerrou(DONNEE, etat.fdVerrou)) {
-        if (e != ENOENT && !etat.averti)
+        if (e != ENOENT && !etat.averti && reprise == Reprise::Faite)
             erreur<
                 "Attention : donnee/ ne peut pas être verrouillé, un autre lancement pourrait perdre des "
                 "changements.\n">();
@@ -222,7 +228,7 @@ VerrouDonnee::VerrouDonnee() {
         retenirSansVerrou();
         return;
     }
-    terminerQuitterInterrompu();
+    if (reprise == Reprise::Faite) terminerQuitterInterrompu();
 }
 
 // Rendu, le verrou laisse sortir les messages retenus, dans leur ordre ; la sortie standard
@@ -243,6 +249,34 @@ Retenue VerrouDonnee::retient(const char* table) const {
 }
 
 bool VerrouDonnee::journalEnAttente() const { return etat.attente.enAttente; }
+
+bool VerrouDonnee::tenu() const { return etat.fdVerrou >= 0; }
+
+JournalTrouve trouverJournal() {
+    JournalTrouve j;
+    Etiquette e;
+    if (regarder(JOURNAL, e) != 0) return j;
+    if (!e.ordinaire) {
+        j.genre = JournalTrouve::Genre::PasOrdinaire;
+        return j;
+    }
+    char octets[LU_MAX];
+    std::size_t n = 0;
+    if ((j.erreur = lireDebut(JOURNAL, octets, sizeof octets, n)) != 0) {
+        j.genre = j.erreur == ENOENT ? JournalTrouve::Genre::Absent : JournalTrouve::Genre::Illisible;
+        return j;
+    }
+    j.genre = JournalTrouve::Genre::Lu;
+    pourChaqueTableNommee(octets, n,
+                          [&](const char* nom) { j.nomme[static_cast<std::size_t>(rangDeTable(nom))] = true; });
+    return j;
+}
+
+const char* cheminDeTable(int rang) {
+    static const char* const CHEMINS[PARTIES_DE_TABLES] = {"donnee/articles.txt", "donnee/client.txt",
+                                                           "donnee/promotion.txt"};
+    return CHEMINS[rang];
+}
 
 std::string* retenus(int partie) {
     VerrouDonnee* g = etat.gardien;

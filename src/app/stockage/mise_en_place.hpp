@@ -33,9 +33,12 @@ struct Retenue {
 // retient ses tables (retient). Tant qu'il vit, les messages du stockage sont retenus
 // (retenir) ; ils sortent dans leur ordre quand il est rendu : rien ne le garde pendant qu'un
 // terminal ou un tube plein fait attendre.
+// Reprise::Sans : le verrou seul, sans terminer de quitter interrompu ni dire qu'il n'a pas pu
+// être pris (pour une vérification qui n'écrit rien).
+enum class Reprise { Faite, Sans };
 class VerrouDonnee {
 public:
-    VerrouDonnee();
+    explicit VerrouDonnee(Reprise reprise = Reprise::Faite);
     ~VerrouDonnee();
     VerrouDonnee(const VerrouDonnee&) = delete;
     VerrouDonnee& operator=(const VerrouDonnee&) = delete;
@@ -44,6 +47,8 @@ public:
     Retenue retient(const char* table) const;
     // Un journal en attente occupe son nom : aucun quitter n'y pose le sien.
     bool journalEnAttente() const;
+    // Le verrou est pris (faux : donnee/ n'a pas pu être ouvert ou verrouillé).
+    bool tenu() const;
 
 private:
     std::string prise_;  // les messages retenus par le premier gardien, qui les dit en partant
@@ -84,6 +89,18 @@ struct Pret {
 // l'erreur du renommage de prets[i] ; son temporaire reste à sa place si le journal le nomme,
 // pour la reprise, et il est supprimé sinon.
 int mettreEnPlace(const VerrouDonnee& verrou, const Pret* prets, int n, int* erreurs);
+
+// Ce qui se trouve au nom du journal, lu sans rien reprendre : rien, autre chose qu'un fichier
+// ordinaire, un fichier illisible (l'erreur), ou un journal lu et les tables qu'il nomme.
+struct JournalTrouve {
+    enum class Genre { Absent, PasOrdinaire, Illisible, Lu };
+    Genre genre = Genre::Absent;
+    int erreur = 0;
+    std::array<bool, PARTIES_DE_TABLES> nomme{};
+};
+JournalTrouve trouverJournal();
+// Le chemin de la table de ce rang, celui des parties des messages : "donnee/articles.txt" ...
+const char* cheminDeTable(int rang);
 
 // Au démarrage d'une console, juste après le choix : si donnee/ n'existe pas dans le
 // répertoire de travail (absent, ou un lien qui ne mène nulle part), ou si ce compte ne peut

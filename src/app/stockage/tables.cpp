@@ -9,10 +9,6 @@
 
 namespace {
 
-// Une table de plus d'un Mio n'est pas de la boutique (100 lignes en font moins de 17 Ko) :
-// elle n'est lue qu'en partie et jamais copiée.
-constexpr std::uint64_t TAILLE_MAX = 1 << 20;
-
 using V = VueInstantane;
 
 void rapportChargement(const FormatTable& f, int errnum) {
@@ -30,62 +26,14 @@ void rapportEchec(const FormatTable& f, int errnum) {
         retenir<"fopen: %s\n">(f.partie, texteErreur(errnum));
 }
 
-// Lit les groupes de champs jusqu'au premier incomplet ou à la capacité.
-void lireLignes(SourceFichier& s, const FormatTable& f, int capacite, Lignes& l, bool& complet, bool& plein) {
-    l.n = 0;
-    complet = plein = false;
-    for (;;) {
-        if (sauterBlancs(s) != Lu::Ok) {
-            complet = true;
-            return;
-        }
-        if (!f.pleinApresLecture && l.n == capacite) return;
-        std::uint32_t champs[CHAMPS_MAX] = {};
-        for (int j = 0; j < f.champs; ++j) {
-            bool lu;
-            if (f.reels & (1u << j)) {
-                float v = 0;
-                lu = lireReel(s, v, true) == Lu::Ok;
-                champs[j] = bitsDe(v);
-            } else {
-                int v = 0;
-                lu = lireEntier(s, v) == Lu::Ok;
-                champs[j] = bitsDe(v);
-            }
-            if (!lu) return;
-        }
-        if (l.n == capacite) {
-            plein = true;
-            return;
-        }
-        for (int j = 0; j < f.champs; ++j) l.champ[j][l.n] = champs[j];
-        ++l.n;
-    }
-}
-
-// Le nom de la k-ième copie de secours : X.bak, puis X.bak.1 ... X.bak.9.
-int nomCopie(char (&nom)[TAILLE_CHEMIN], const char* chemin, int k) {
-    char suffixe[] = ".bak.0";
-    suffixe[5] = static_cast<char>('0' + k);
-    if (k == 0) suffixe[4] = '\0';
-    return nommer(nom, chemin, suffixe);
-}
-
-// Garde les octets de 'source' dans la première copie libre, ou qui les tient déjà, de
-// X.bak, X.bak.1 ... X.bak.9 ; son nom dans 'nom'. Elle est écrite à neuf dans tous les
-// cas, pour prendre les droits et le propriétaire de sa source ; une copie qui tient
-// d'autres octets, ou un lien posé à son nom, est laissée telle quelle. Rend 0, EEXIST
+// Garde les octets de 'source' dans la copie que choisirCopie donne. Elle est écrite à neuf
+// dans tous les cas, pour prendre les droits et le propriétaire de sa source. Rend 0, EEXIST
 // quand aucun nom n'est libre, ou l'erreur de l'écriture de la copie.
 int garderCopie(const char* chemin, const SourceFichier& source, char (&nom)[TAILLE_CHEMIN]) {
-    for (int k = 0; k <= 9; ++k) {
-        if (int e = nomCopie(nom, chemin, k)) return e;
-        bool egal = false;
-        if (estLibre(nom) != 0 && !(memeContenu(nom, source, egal) == 0 && egal)) continue;
-        if (int e = copierVers(source, nom)) return e;
-        synchroniserDonnee();
-        return 0;
-    }
-    return EEXIST;
+    if (int e = choisirCopie(chemin, source, nom)) return e;
+    if (int e = copierVers(source, nom)) return e;
+    synchroniserDonnee();
+    return 0;
 }
 
 // La version qu'un autre lancement a écrite, gardée dans une copie avant d'être remplacée.
@@ -203,6 +151,22 @@ int ecrireTemporaireDe(Sauvegarde& s, mode_t mode, Droits droits) {
 }
 
 }  // namespace
+
+int choisirCopie(const char* chemin, const SourceFichier& source, char (&nom)[TAILLE_CHEMIN]) {
+    for (int k = 0; k <= 9; ++k) {
+        if (int e = nomCopie(nom, chemin, k)) return e;
+        bool egal = false;
+        if (estLibre(nom) == 0 || (memeContenu(nom, source, egal) == 0 && egal)) return 0;
+    }
+    return EEXIST;
+}
+
+int nomCopie(char (&nom)[TAILLE_CHEMIN], const char* chemin, int k) {
+    char suffixe[] = ".bak.0";
+    suffixe[5] = static_cast<char>('0' + k);
+    if (k == 0) suffixe[4] = '\0';
+    return nommer(nom, chemin, suffixe);
+}
 
 int chargerTable(const FormatTable& f, int tPhysique, Instantane& inst) {
     Lignes& lignes = V::lignes(inst);

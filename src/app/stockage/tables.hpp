@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/nombres.hpp"
 #include "app/sortie.hpp"
 #include "app/stockage/depot.hpp"
 #include "app/stockage/fichiers_surs.hpp"
@@ -148,6 +149,81 @@ void versColonnes(const Lignes& l, Colonnes&... colonnes) {
     ((std::memcpy(colonnes.data(), l.champ[j++].data(), octets)), ...);
 }
 
+// Où les lignes d'une lecture commencent dans le fichier (le rang de l'octet de leur premier
+// champ), et où elle s'est arrêtée : le rang de l'octet qui ne se lit pas, et le champ.
+struct Positions {
+    std::array<std::uint64_t, CAPACITE> debuts{};
+    std::uint64_t arret = 0;
+    int champ = -1;    // le champ qui n'a pas pu être lu (0 : le premier), -1 à la capacité
+    bool fin = false;  // la source s'est achevée au milieu d'une ligne
+};
+
+// Le rang, dans le fichier, du prochain octet à prendre de la source.
+template <class Source>
+std::uint64_t rangDansLeFichier(const Source& s) {
+    return s.lus - static_cast<std::uint64_t>(s.fin - s.pos);
+}
+
+// Lit les groupes de champs jusqu'au premier incomplet ou à la capacité ; avec 'p', note où
+// chaque ligne commence et où la lecture s'arrête.
+template <class Source>
+void lireLignes(Source& s, const FormatTable& f, int capacite, Lignes& l, bool& complet, bool& plein,
+                Positions* p = nullptr) {
+    l.n = 0;
+    complet = plein = false;
+    for (;;) {
+        if (sauterBlancs(s) != Lu::Ok) {
+            complet = true;
+            return;
+        }
+        if (p) p->arret = rangDansLeFichier(s);
+        if (!f.pleinApresLecture && l.n == capacite) return;
+        if (p && l.n < CAPACITE) p->debuts[static_cast<std::size_t>(l.n)] = p->arret;
+        std::uint32_t champs[CHAMPS_MAX] = {};
+        for (int j = 0; j < f.champs; ++j) {
+            Lu lu;
+            if (f.reels & (1u << j)) {
+                float v = 0;
+                lu = lireReel(s, v, true);
+                champs[j] = bitsDe(v);
+            } else {
+                int v = 0;
+                lu = lireEntier(s, v);
+                champs[j] = bitsDe(v);
+            }
+            if (lu != Lu::Ok) {
+                if (p) {
+                    p->arret = rangDansLeFichier(s);
+                    p->champ = j;
+                    p->fin = lu == Lu::Fin;
+                }
+                return;
+            }
+        }
+        if (l.n == capacite) {
+            plein = true;
+            return;
+        }
+        for (int j = 0; j < f.champs; ++j) l.champ[j][l.n] = champs[j];
+        ++l.n;
+    }
+}
+
+// Le fichier du mot de passe : le mot décalé (au plus 'capacite' octets gardés, 'longueur' sa
+// longueur réelle) puis un blanc et son décalage ; faux s'il ne tient pas un tel mot suivi d'un
+// entier, ou un mot plus long que la capacité.
+template <class Source>
+bool lireMotDePasse(Source& s, char* mot, std::size_t capacite, std::size_t& longueur, int& decalage) {
+    bool ok = sauterBlancs(s) == Lu::Ok;
+    longueur = 0;
+    for (int c = s.voir(); ok && c >= 0 && !estBlanc(c); c = s.voir()) {
+        if (longueur < capacite) mot[longueur] = static_cast<char>(c);
+        ++longueur;
+        s.prendre();
+    }
+    return ok && longueur <= capacite && lireEntier(s, decalage) == Lu::Ok;
+}
+
 // Ce que le chargement a trouvé du fichier.
 enum class EtatFichier : unsigned char {
     Absent,     // le fichier n'existait pas : la table démarre vide, il est créé au quitter
@@ -176,6 +252,18 @@ struct VueInstantane {
         return i.lignes;
     }
 };
+
+// Une table de plus d'un Mio n'est pas de la boutique (100 lignes en font moins de 17 Ko) :
+// elle n'est lue qu'en partie et jamais copiée.
+constexpr std::uint64_t TAILLE_MAX = 1 << 20;
+
+// Le nom de la k-ième copie de secours d'un fichier : X.bak, puis X.bak.1 ... X.bak.9.
+int nomCopie(char (&nom)[TAILLE_CHEMIN], const char* chemin, int k);
+// La copie où iraient les octets de 'source' : la première de X.bak, X.bak.1 ... X.bak.9 qui
+// est libre, ou qui les tient déjà (un fichier ordinaire sans autre lien) ; une copie qui tient
+// d'autres octets, ou un lien posé à son nom, est laissée. Son nom dans 'nom' ; 0, ou EEXIST
+// quand aucune ne convient.
+int choisirCopie(const char* chemin, const SourceFichier& source, char (&nom)[TAILLE_CHEMIN]);
 
 // Charge au plus tPhysique lignes dans l'instantané ; renvoie leur nombre, ou -1.
 int chargerTable(const FormatTable& f, int tPhysique, Instantane& inst);
