@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -194,6 +195,32 @@ std::function<void(const std::string&)> dehorsEt(const std::function<void(const 
     };
 }
 
+// magasin --verifier sur la même boutique, d'abord : il n'y change rien, et ce qu'il annonce du
+// journal, le lancement le fait : terminé (le journal retiré, la reprise dite si elle a renommé),
+// ou en attente (le journal reste).
+void verifierLAnnonce(const CasJournal& c, const Resultat& lancement) {
+    auto avant = std::make_shared<Contenu>();
+    Lancement v;
+    v.donnee = c.donnee;
+    v.avant = [&c, avant](const std::string& rep) {
+        if (c.avant) c.avant(rep);
+        *avant = lireRepertoire(rep + "/donnee");
+    };
+    v.arguments = {"--verifier"};
+    Resultat r = lancer(v);
+    EXPECT_TEXTE(r.erreur, "");
+    EXPECT_FICHIERS(r.fichiers, *avant);
+    EXPECT_EQ(r.inodes, r.inodesAvant);
+    bool termine = r.sortie.find("un quitter interrompu sera terminé") != std::string::npos;
+    bool enAttente = r.sortie.find("sauvegarde interrompue en attente") != std::string::npos;
+    bool journal = avant->count("sauvegarde.journal") && avant->at("sauvegarde.journal")[0] != '<';
+    EXPECT_EQ(termine || enAttente, journal) << r.sortie;
+    if (termine || enAttente) {
+        EXPECT_EQ(lancement.fichiers.count("sauvegarde.journal"), enAttente ? 1u : 0u) << r.sortie;
+    }
+    EXPECT_TRUE(termine || lancement.erreur.find(REPRISE) == std::string::npos) << r.sortie;
+}
+
 class JournalHostile : public testing::TestWithParam<CasJournal> {};
 
 TEST_P(JournalHostile, SeulUnNomDeTableFaitRenommer) {
@@ -207,6 +234,7 @@ TEST_P(JournalHostile, SeulUnNomDeTableFaitRenommer) {
     EXPECT_TEXTE(r.erreur, c.erreur);
     EXPECT_FICHIERS(r.fichiers, c.attendus);
     EXPECT_FICHIERS(r.voisins, c.voisins);
+    verifierLAnnonce(c, r);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -357,6 +385,7 @@ TEST_P(JournalEnAttente, RetientSesTables) {
     EXPECT_TEXTE(r.erreur, c.erreur);
     EXPECT_FICHIERS(r.fichiers, c.attendus);
     EXPECT_FICHIERS(r.voisins, c.voisins);
+    verifierLAnnonce(c, r);
 }
 
 auto secondLien(const std::string& temporaire) {

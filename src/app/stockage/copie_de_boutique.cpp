@@ -4,8 +4,8 @@
 // d'une boutique mêlée n'est pas une sauvegarde.
 
 #include <cerrno>
-#include <cstring>
 #include <charconv>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -33,7 +33,7 @@ int refuser(std::string_view raison) {
 
 // Ce que la copie d'une boutique a fait, pour le retirer si elle échoue.
 struct Copie {
-    std::string repertoire;            // le répertoire neuf, tel qu'il sera dit
+    std::string repertoire;             // le répertoire neuf, tel qu'il sera dit
     std::vector<std::string> fichiers;  // ce qui y a été copié
     bool fait = false;
     ~Copie() {
@@ -117,8 +117,8 @@ int copierLaBoutique(const char* repertoire, std::string& nom, std::string& rais
     }
     if (e != 0) {
         c.repertoire.clear();
-        ajouter<"le répertoire de la sauvegarde n'a pas pu être créé dans %s (%s)">(raison, std::string_view(repertoire),
-                                                                                 texteErreur(e));
+        ajouter<"le répertoire de la sauvegarde n'a pas pu être créé dans %s (%s)">(
+            raison, std::string_view(repertoire), texteErreur(e));
         return e;
     }
     for (const char* f : {"donnee/articles.txt", "donnee/client.txt", "donnee/promotion.txt", MDP})
@@ -156,7 +156,7 @@ int repertoireHorsDeLaBoutique(const char* repertoire, std::string& raison) {
     }
     if (reel == donnee || reel.compare(0, donnee.size() + 1, donnee + "/") == 0) {
         ajouter<"%s est dans donnee/ : une sauvegarde se range hors de la boutique">(raison,
-                                                                                   std::string_view(repertoire));
+                                                                                     std::string_view(repertoire));
         return 1;
     }
     return 0;
@@ -169,8 +169,9 @@ int refusDuVerrou(const VerrouDonnee& verrou, std::string_view action) {
     if (!verrou.tenu())
         ajouter<"donnee/ ne peut pas être verrouillé : %s n'est pas faite">(raison, action);
     else if (verrou.journalEnAttente())
-        ajouter<"une sauvegarde interrompue d'un lancement précédent est en attente (voir « man magasin ») : %s "
-                "n'est pas faite">(raison, action);
+        ajouter<
+            "une sauvegarde interrompue d'un lancement précédent est en attente (voir « man magasin ») : %s "
+            "n'est pas faite">(raison, action);
     return raison.empty() ? 0 : refuser(raison);
 }
 
@@ -269,13 +270,14 @@ int remplacerLesTables(const VerrouDonnee& verrou, const FichierLu (&tables)[PAR
     int erreurs[PARTIES_DE_TABLES] = {};
     if (int e = mettreEnPlace(verrou, prets, PARTIES_DE_TABLES, erreurs)) {
         ajouter<"le journal n'a pas pu être écrit (%s) : la boutique reste telle qu'elle était">(raison,
-                                                                                              texteErreur(e));
+                                                                                                 texteErreur(e));
         return 1;
     }
     for (int i = 0; i < PARTIES_DE_TABLES; ++i)
         if (erreurs[i] != 0 && raison.empty())
-            ajouter<"%s n'a pas pu être remplacé (%s) : son temporaire attend le prochain lancement, qui le mettra en "
-                    "place">(raison, std::string_view(TABLES[i]->chemin), texteErreur(erreurs[i]));
+            ajouter<
+                "%s n'a pas pu être remplacé (%s) : son temporaire attend le prochain lancement, qui le mettra en "
+                "place">(raison, std::string_view(TABLES[i]->chemin), texteErreur(erreurs[i]));
     return raison.empty() ? 0 : 1;
 }
 
@@ -326,7 +328,7 @@ int restaurerBoutique(const char* sauvegarde) {
     if (int r = refusDuVerrou(verrou, "la restauration")) return r;
     if (const char* f = fichierQuiNEnEstPas()) {
         ajouter<"%s n'est pas un fichier ordinaire ; retirez-le, puis relancez la restauration">(raison,
-                                                                                                std::string_view(f));
+                                                                                                 std::string_view(f));
         return refuser(raison);
     }
     // L'état d'avant, sauvegardé à côté de la sauvegarde : une restauration se défait aussi.
@@ -344,6 +346,6 @@ int restaurerBoutique(const char* sauvegarde) {
         return refuser(raison);
     }
     ecrire<"Restauration : la boutique reprend %s ; son état d'avant est dans %s\n">(std::string_view(sauvegarde),
-                                                                                    std::string_view(nom));
+                                                                                     std::string_view(nom));
     return 0;
 }

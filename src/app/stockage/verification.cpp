@@ -136,9 +136,10 @@ void examinerCles(Constats& c, const FormatTable& f, const Examen& x) {
     int premier = 0;
     for (int i = cleRepetee(x.lignes, 0, premier); i >= 0; i = cleRepetee(x.lignes, i + 1, premier)) {
         std::string texte;
-        ajouter<"%s revient (déjà ligne %d) : seule la première sert, et une fusion avec un autre lancement ne se "
-                "fera pas">(texte, std::string_view(cleDite(f, x.lignes.champ[0][i])),
-                            x.ligneDe[static_cast<std::size_t>(premier)]);
+        ajouter<
+            "%s revient (déjà ligne %d) : seule la première sert, et une fusion avec un autre lancement ne se "
+            "fera pas">(texte, std::string_view(cleDite(f, x.lignes.champ[0][i])),
+                        x.ligneDe[static_cast<std::size_t>(premier)]);
         c.probleme(f.chemin, texte, x.ligneDe[static_cast<std::size_t>(i)]);
     }
 }
@@ -207,16 +208,19 @@ void examinerJournalTrouve(Constats& c, const Journal& j) {
             ajouter<"%s%s">(tables, std::string_view(tables.empty() ? "" : ", "), std::string_view(cheminDeTable(i)));
     std::string texte;
     if (j.trouve.genre == JournalTrouve::Genre::PasOrdinaire) {
-        c.remarque(chemin, "n'est pas un fichier ordinaire : il est ignoré, et le prochain quitter du responsable "
-                           "se fera sans journal");
+        c.remarque(chemin,
+                   "n'est pas un fichier ordinaire : il est ignoré, et le prochain quitter du responsable "
+                   "se fera sans journal");
     } else if (j.finissable) {
-        ajouter<"un quitter interrompu sera terminé au prochain lancement (%s, vérifiés ci-dessus depuis leurs "
-                "temporaires)">(texte, std::string_view(tables));
+        ajouter<
+            "un quitter interrompu sera terminé au prochain lancement (%s, vérifiés ci-dessus depuis leurs "
+            "temporaires)">(texte, std::string_view(tables));
         c.remarque(chemin, texte);
     } else if (!j.attente.empty()) {
-        ajouter<"sauvegarde interrompue en attente : %s ; le prochain quitter ne remplacera pas %s et n'enregistrera "
-                "rien (voir « man magasin », SAUVEGARDE INTERROMPUE)">(texte, std::string_view(j.attente),
-                                                                      std::string_view(tables));
+        ajouter<
+            "sauvegarde interrompue en attente : %s ; le prochain quitter ne remplacera pas %s et n'enregistrera "
+            "rien (voir « man magasin », SAUVEGARDE INTERROMPUE)">(texte, std::string_view(j.attente),
+                                                                   std::string_view(tables));
         c.probleme(chemin, texte);
     }
 }
@@ -227,8 +231,9 @@ void examinerTemporaire(Constats& c, const char* nom) {
     Etiquette e;
     if (regarder(nom, e) != 0) return;
     if (e.repertoire)
-        c.probleme(nom, "est un répertoire : le prochain enregistrement de ce fichier ne pourra pas le retirer, et "
-                        "n'aura pas lieu");
+        c.probleme(nom,
+                   "est un répertoire : le prochain enregistrement de ce fichier ne pourra pas le retirer, et "
+                   "n'aura pas lieu");
     else
         c.remarque(nom, "laissé par un lancement interrompu : le prochain enregistrement de ce fichier le retire");
 }
@@ -268,13 +273,15 @@ void examinerCopies(Constats& c) {
         std::string chemin, texte;
         ajouter<"%s.bak">(chemin, std::string_view(f->chemin));
         if (presentes == 10) {
-            ajouter<"les dix copies de secours sont prises : une table lue en partie, ou qu'un autre lancement a "
-                    "changée sans fusion possible, ne sera plus remplacée ; regardez-les puis retirez-les (rm "
-                    "%s*)">(texte, std::string_view(chemin));
+            ajouter<
+                "les dix copies de secours sont prises : une table lue en partie, ou qu'un autre lancement a "
+                "changée sans fusion possible, ne sera plus remplacée ; regardez-les puis retirez-les (rm "
+                "%s*)">(texte, std::string_view(chemin));
             c.probleme(chemin, texte);
         } else {
-            ajouter<"%d copie(s) de secours gardée(s) ; regardez-les, puis retirez celles dont vous n'avez plus "
-                    "besoin (rm %s*)">(texte, presentes, std::string_view(chemin));
+            ajouter<
+                "%d copie(s) de secours gardée(s) ; regardez-les, puis retirez celles dont vous n'avez plus "
+                "besoin (rm %s*)">(texte, presentes, std::string_view(chemin));
             c.remarque(chemin, texte);
         }
     }
@@ -286,8 +293,9 @@ int verifierBoutique() {
     Constats c;
     if (int e = estRepertoire(DONNEE)) {
         std::string texte;
-        ajouter<"introuvable dans le répertoire de travail (%s) : lancez magasin --verifier depuis le répertoire de "
-                "la boutique">(texte, texteErreur(e));
+        ajouter<
+            "introuvable dans le répertoire de travail (%s) : lancez magasin --verifier depuis le répertoire de "
+            "la boutique">(texte, texteErreur(e));
         c.probleme("donnee/", texte);
     } else {
         if (int e = peutModifier(DONNEE)) {
