@@ -166,11 +166,16 @@ def main():
         print(f"empreintes enregistrées dans {fichier_empreintes}")
         return 1 if depasse else 0
     attendues = lire_empreintes(fichier_empreintes)
+    change = False
     for nom, valeur in empreintes.items():
         if attendues.get(nom) != valeur:
             print(f"{nom} : les octets écrits ont changé (empreinte {valeur[:16]}…, "
                   f"attendue {attendues.get(nom, 'aucune')[:16]}…)")
             depasse = True
+            change = True
+    if change:
+        print("Si ce changement du dialogue ou des fichiers est voulu (et tous les tests passent), "
+              "réenregistrez les empreintes : make bench-empreintes, et dites-le dans le commit.")
     if not depasse:
         print("empreintes : mêmes octets qu'enregistrés, pour chaque session")
     return 1 if depasse else 0

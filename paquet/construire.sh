@@ -9,7 +9,8 @@ source=$(cd "$(dirname "$0")/.." && pwd)
 arbre=$(mkdir -p "${1:-$source/build-paquet}" && cd "${1:-$source/build-paquet}" && pwd)
 
 cmake -S "$source" --preset programme -B "$arbre" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-cmake --build "$arbre" -j "$(nproc)" --target magasin >/dev/null
+# JOBS, comme pour make : le nombre de constructions en parallèle (par défaut, les cœurs que nproc voit).
+cmake --build "$arbre" -j "${JOBS:-$(nproc)}" --target magasin >/dev/null
 # shellcheck source=/dev/null
 . "$arbre/paquet.env"
 # La version du paquet est celle de project() ; le journal du paquet vient de CHANGELOG.md, dont

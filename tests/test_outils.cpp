@@ -102,8 +102,9 @@ std::vector<Fichier> plus(std::vector<Fichier> v, const std::vector<Fichier>& au
     v.insert(v.end(), autres.begin(), autres.end());
     return v;
 }
-const std::string COPIE_CLIENTS = "le fichier entier sera d'abord copié dans donnee/client.txt.bak, puis le prochain "
-                                  "quitter l'écrira sans elles";
+const std::string COPIE_CLIENTS =
+    "le fichier entier sera d'abord copié dans donnee/client.txt.bak, puis le prochain "
+    "quitter l'écrira sans elles";
 const std::string A_TERMINER =
     "un quitter interrompu sera terminé au prochain lancement (donnee/client.txt, vérifiés ci-dessus depuis leurs "
     "temporaires)";
@@ -112,15 +113,21 @@ INSTANTIATE_TEST_SUITE_P(
     Cas, Verifier,
     testing::Values(
         CasVerif{"boutique saine", boutique(), mdpPrive, RIEN, 0},
-        CasVerif{"mot de passe lisible par tous", boutique(), {},
-                 constat("donnee/mdp.txt", "lisible par les autres comptes : chmod o-rwx donnee/mdp.txt") +
-                     bilan(0, 1),
+        CasVerif{"mot de passe lisible par tous",
+                 boutique(),
+                 {},
+                 constat("donnee/mdp.txt", "lisible par les autres comptes : chmod o-rwx donnee/mdp.txt") + bilan(0, 1),
                  0},
-        CasVerif{"sans donnee", {}, {},
-                 constat("donnee/", "introuvable dans le répertoire de travail (No such file or directory) : lancez "
-                                    "magasin --verifier depuis le répertoire de la boutique") +
+        CasVerif{"sans donnee",
+                 {},
+                 {},
+                 constat("donnee/",
+                         "introuvable dans le répertoire de travail (No such file or directory) : lancez "
+                         "magasin --verifier depuis le répertoire de la boutique") +
                      bilan(1, 0),
-                 1, false, true},
+                 1,
+                 false,
+                 true},
         CasVerif{"table absente", boutiqueSans("promotion.txt"), mdpPrive,
                  constat("donnee/promotion.txt", "absent : la table démarre vide, le prochain quitter le crée") +
                      bilan(0, 1),
@@ -132,15 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasVerif{"table qui est un repertoire", boutiqueSans("client.txt"),
                  etPuis([](const std::string& d) { mkdir((d + "/client.txt").c_str(), 0755); }),
                  constat("donnee/client.txt", "n'est pas un fichier ordinaire" + JAMAIS) + bilan(1, 0), 1},
-        CasVerif{"table illisible", boutique(),
-                 etPuis([](const std::string& d) {
+        CasVerif{"table illisible", boutique(), etPuis([](const std::string& d) {
                      donnerANobody(d);
                      chmod((d + "/client.txt").c_str(), 0000);
                  }),
                  constat("donnee/client.txt", "ne peut pas être lu (Permission denied)" + JAMAIS) + bilan(1, 0), 1,
                  true},
-        CasVerif{"table en lecture seule", boutique(),
-                 etPuis([](const std::string& d) {
+        CasVerif{"table en lecture seule", boutique(), etPuis([](const std::string& d) {
                      donnerANobody(d);
                      chmod((d + "/client.txt").c_str(), 0444);
                  }),
@@ -148,11 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                          "est en lecture seule pour ce compte : le prochain quitter ne le remplacera pas") +
                      bilan(1, 0),
                  1, true},
-        CasVerif{"plus d'un Mio", boutiqueAvec("articles.txt", ARTICLES + std::string(1 << 20, ' ')), mdpPrive,
-                 constat("donnee/articles.txt",
-                         "fait plus d'un Mio : il n'est lu qu'en partie, jamais copié ni remplacé") +
-                     bilan(1, 0),
-                 1},
+        CasVerif{
+            "plus d'un Mio", boutiqueAvec("articles.txt", ARTICLES + std::string(1 << 20, ' ')), mdpPrive,
+            constat("donnee/articles.txt", "fait plus d'un Mio : il n'est lu qu'en partie, jamais copié ni remplacé") +
+                bilan(1, 0),
+            1},
         CasVerif{"lu en partie", boutiqueAvec("client.txt", PARTIEL), mdpPrive,
                  constat("donnee/client.txt, ligne 3",
                          "lecture arrêtée : « numéro » n'est pas un nombre ; les 1 ligne(s) du fichier après elle ne "
@@ -191,32 +196,35 @@ INSTANTIATE_TEST_SUITE_P(
                          "un autre lancement ne se fera pas") +
                      bilan(1, 0),
                  1},
-        CasVerif{"remarques des lignes", boutiqueAvec("client.txt", "7 -1.50 0\n8 0.00 2\n", "promotion.txt",
-                                                      "1\t150\n9\t10\n"),
-                 mdpPrive,
-                 constat("donnee/client.txt, ligne 1", "la cagnotte du client 7 est négative (-1.50)") +
-                     constat("donnee/client.txt, ligne 2",
-                             "l'état 2 du client 8 n'est ni 0 (actif) ni 1 (suspendu) : sa carte compte comme active") +
-                     constat("donnee/promotion.txt, ligne 1", "le pourcentage 150 de l'article 1 est hors de 0 à 100") +
-                     constat("donnee/promotion.txt, ligne 2",
-                             "la promotion de l'article 9 n'a pas d'article au catalogue") +
-                     bilan(0, 4),
-                 0},
-        CasVerif{"marque d'ordre", boutiqueAvec("articles.txt", "\xEF\xBB\xBF" + ARTICLES), mdpPrive,
-                 constat("donnee/articles.txt",
-                         "commence par une marque d'ordre UTF-8 (d'un éditeur), qui est ignorée") +
-                     bilan(0, 1),
-                 0},
-        CasVerif{"mot de passe absent", boutiqueSans("mdp.txt"), {},
-                 constat("donnee/mdp.txt", "absent : la connexion du responsable sera refusée") + bilan(1, 0), 1},
+        CasVerif{
+            "remarques des lignes",
+            boutiqueAvec("client.txt", "7 -1.50 0\n8 0.00 2\n", "promotion.txt", "1\t150\n9\t10\n"), mdpPrive,
+            constat("donnee/client.txt, ligne 1", "la cagnotte du client 7 est négative (-1.50)") +
+                constat("donnee/client.txt, ligne 2",
+                        "l'état 2 du client 8 n'est ni 0 (actif) ni 1 (suspendu) : sa carte compte comme active") +
+                constat("donnee/promotion.txt, ligne 1", "le pourcentage 150 de l'article 1 est hors de 0 à 100") +
+                constat("donnee/promotion.txt, ligne 2", "la promotion de l'article 9 n'a pas d'article au catalogue") +
+                bilan(0, 4),
+            0},
+        CasVerif{
+            "marque d'ordre", boutiqueAvec("articles.txt", "\xEF\xBB\xBF" + ARTICLES), mdpPrive,
+            constat("donnee/articles.txt", "commence par une marque d'ordre UTF-8 (d'un éditeur), qui est ignorée") +
+                bilan(0, 1),
+            0},
+        CasVerif{"mot de passe absent",
+                 boutiqueSans("mdp.txt"),
+                 {},
+                 constat("donnee/mdp.txt", "absent : la connexion du responsable sera refusée") + bilan(1, 0),
+                 1},
         CasVerif{"mot de passe inutilisable", boutiqueAvec("mdp.txt", "vhfuhw"), mdpPrive,
-                 constat("donnee/mdp.txt", "inutilisable (un lien, pas un fichier ordinaire, illisible, ou sans mot "
-                                           "suivi de son décalage) : la connexion du responsable sera refusée") +
+                 constat("donnee/mdp.txt",
+                         "inutilisable (un lien, pas un fichier ordinaire, illisible, ou sans mot "
+                         "suivi de son décalage) : la connexion du responsable sera refusée") +
                      bilan(1, 0),
                  1},
         // Le journal que la reprise terminera : la table est vérifiée depuis son temporaire.
-        CasVerif{"journal a terminer", plus(boutique(), {{"sauvegarde.journal", "client.txt\n"},
-                                                         {"client.txt.tmp", "5 1.00 0\nx\n"}}),
+        CasVerif{"journal a terminer",
+                 plus(boutique(), {{"sauvegarde.journal", "client.txt\n"}, {"client.txt.tmp", "5 1.00 0\nx\n"}}),
                  mdpPrive,
                  constat("donnee/client.txt, ligne 2",
                          "lecture arrêtée : « numéro » n'est pas un nombre ; les 0 ligne(s) du fichier après elle ne "
@@ -224,43 +232,45 @@ INSTANTIATE_TEST_SUITE_P(
                              COPIE_CLIENTS) +
                      constat("donnee/sauvegarde.journal", A_TERMINER) + bilan(1, 1),
                  1},
-        CasVerif{"journal en attente",
-                 plus(boutique(), {{"sauvegarde.journal", "client.txt\n"}, {"autre.txt", "5 1.00 0\n"}}),
-                 etPuis([](const std::string& d) { link((d + "/autre.txt").c_str(), (d + "/client.txt.tmp").c_str()); }),
-                 constat("donnee/sauvegarde.journal",
-                         "sauvegarde interrompue en attente : donnee/client.txt.tmp n'est pas un fichier ordinaire à "
-                         "un seul lien ; le prochain quitter ne remplacera pas donnee/client.txt et n'enregistrera "
-                         "rien (voir « man magasin », SAUVEGARDE INTERROMPUE)") +
-                     constat("donnee/client.txt.tmp", "retenu par la sauvegarde interrompue en attente, qui le nomme") +
-                     bilan(1, 1),
-                 1},
-        CasVerif{"temporaires laisses", plus(boutique(), {{"client.txt.tmp", "5 1.00 0\n"}}),
-                 etPuis([](const std::string& d) { mkdir((d + "/articles.txt.tmp").c_str(), 0755); }),
-                 constat("donnee/articles.txt.tmp", "est un répertoire : le prochain enregistrement de ce fichier ne "
-                                                    "pourra pas le retirer, et n'aura pas lieu") +
-                     constat("donnee/client.txt.tmp",
-                             "laissé par un lancement interrompu : le prochain enregistrement de ce fichier le retire") +
-                     bilan(1, 1),
-                 1},
-        CasVerif{"copies gardees", plus(boutique(), {{"client.txt.bak", "1\n"}, {"client.txt.bak.1", "2\n"}}),
-                 mdpPrive,
-                 constat("donnee/client.txt.bak", "2 copie(s) de secours gardée(s) ; regardez-les, puis retirez celles "
-                                                  "dont vous n'avez plus besoin (rm donnee/client.txt.bak*)") +
+        CasVerif{
+            "journal en attente",
+            plus(boutique(), {{"sauvegarde.journal", "client.txt\n"}, {"autre.txt", "5 1.00 0\n"}}),
+            etPuis([](const std::string& d) { link((d + "/autre.txt").c_str(), (d + "/client.txt.tmp").c_str()); }),
+            constat("donnee/sauvegarde.journal",
+                    "sauvegarde interrompue en attente : donnee/client.txt.tmp n'est pas un fichier ordinaire à "
+                    "un seul lien ; le prochain quitter ne remplacera pas donnee/client.txt et n'enregistrera "
+                    "rien (voir « man magasin », SAUVEGARDE INTERROMPUE)") +
+                constat("donnee/client.txt.tmp", "retenu par la sauvegarde interrompue en attente, qui le nomme") +
+                bilan(1, 1),
+            1},
+        CasVerif{
+            "temporaires laisses", plus(boutique(), {{"client.txt.tmp", "5 1.00 0\n"}}),
+            etPuis([](const std::string& d) { mkdir((d + "/articles.txt.tmp").c_str(), 0755); }),
+            constat("donnee/articles.txt.tmp",
+                    "est un répertoire : le prochain enregistrement de ce fichier ne "
+                    "pourra pas le retirer, et n'aura pas lieu") +
+                constat("donnee/client.txt.tmp",
+                        "laissé par un lancement interrompu : le prochain enregistrement de ce fichier le retire") +
+                bilan(1, 1),
+            1},
+        CasVerif{"copies gardees", plus(boutique(), {{"client.txt.bak", "1\n"}, {"client.txt.bak.1", "2\n"}}), mdpPrive,
+                 constat("donnee/client.txt.bak",
+                         "2 copie(s) de secours gardée(s) ; regardez-les, puis retirez celles "
+                         "dont vous n'avez plus besoin (rm donnee/client.txt.bak*)") +
                      bilan(0, 1),
                  0},
-        CasVerif{"donnee qui ne se verrouille pas", boutique(),
-                 etPuis([](const std::string& d) {
+        CasVerif{"donnee qui ne se verrouille pas", boutique(), etPuis([](const std::string& d) {
                      donnerANobody(d);
                      chmod(d.c_str(), 0333);
                  }),
                  constat("donnee/", "ne peut pas être verrouillé") + bilan(1, 0), 1, true},
-        CasVerif{"donnee en lecture seule", boutique(),
-                 etPuis([](const std::string& d) {
+        CasVerif{"donnee en lecture seule", boutique(), etPuis([](const std::string& d) {
                      donnerANobody(d);
                      chmod(d.c_str(), 0555);
                  }),
-                 constat("donnee/", "n'est pas accessible en écriture (Permission denied) : aucun changement ne pourra "
-                                    "être enregistré") +
+                 constat("donnee/",
+                         "n'est pas accessible en écriture (Permission denied) : aucun changement ne pourra "
+                         "être enregistré") +
                      bilan(1, 0),
                  1, true}),
     NOM_DU_CAS);
@@ -358,8 +368,7 @@ TEST(Sauvegarder, Refus) {
              donnerANobody(a.boutique() + "/donnee");
              chmod(a.sauvegardes().c_str(), 0555);
          },
-         "",
-         "le répertoire de la sauvegarde n'a pas pu être créé dans REP (Permission denied)", true},
+         "", "le répertoire de la sauvegarde n'a pas pu être créé dans REP (Permission denied)", true},
     };
     for (const auto& c : cas) {
         Atelier a;
@@ -396,8 +405,8 @@ TEST(Sauvegarder, AttendLeQuitterEnCours) {
     const Contenu nouvelles = reference.lancer({}, QUITTER_TROIS_TABLES).fichiers;
     OptionsProcessus options;
     // Le premier renommage est celui du journal, le second celui du catalogue.
-    options.devant = sousStrace({"-o", "/dev/null", "-e", "trace=rename", "-e",
-                                 "inject=rename:delay_enter=500000:when=3"});
+    options.devant =
+        sousStrace({"-o", "/dev/null", "-e", "trace=rename", "-e", "inject=rename:delay_enter=500000:when=3"});
     Processus quitter(a.boutique(), options);
     quitter.ecrire(QUITTER_TROIS_TABLES);
     const std::string journal = a.boutique() + "/donnee/sauvegarde.journal";
@@ -425,8 +434,8 @@ TEST(Restaurer, LaBoutiqueReprendLaSauvegarde) {
     EXPECT_EQ(r.statut, 0);
     EXPECT_TEXTE(r.erreur, "");
     std::string avant = repertoireDit(r.sortie, "son état d'avant est dans ");
-    EXPECT_TEXTE(r.sortie, "Restauration : la boutique reprend " + sauvegarde + " ; son état d'avant est dans " +
-                               avant + "\n");
+    EXPECT_TEXTE(r.sortie,
+                 "Restauration : la boutique reprend " + sauvegarde + " ; son état d'avant est dans " + avant + "\n");
     EXPECT_EQ(avant.rfind(a.sauvegardes() + "/donnee-", 0), 0u);
     EXPECT_FICHIERS(r.fichiers, depart);
     EXPECT_FICHIERS(lireRepertoire(avant), change);
@@ -442,7 +451,7 @@ TEST(Restaurer, SauvegardeAbimeeRefusee) {
     struct {
         const char* nom;
         std::function<void(const std::string&)> abimer;  // reçoit le répertoire de la sauvegarde
-        std::string erreur;                               // après le chemin du fichier
+        std::string erreur;                              // après le chemin du fichier
     } cas[] = {
         {"table lue en partie", [](const std::string& s) { ecrireFichier(s + "/client.txt", CLIENTS + "x\n"); },
          "client.txt, ligne 3 : la lecture s'arrête (« numéro » n'est pas un nombre), la table ne se chargerait pas "
@@ -487,16 +496,18 @@ TEST(Restaurer, CeQuiResteALaBoutique) {
     mkdir((a.boutique() + "/donnee/promotion.txt").c_str(), 0755);
     Resultat r = a.lancer({"--restaurer", sauvegarde});
     EXPECT_EQ(r.statut, 1);
-    EXPECT_TEXTE(r.erreur, "magasin : donnee/promotion.txt n'est pas un fichier ordinaire ; retirez-le, puis relancez "
-                           "la restauration\n");
+    EXPECT_TEXTE(r.erreur,
+                 "magasin : donnee/promotion.txt n'est pas un fichier ordinaire ; retirez-le, puis relancez "
+                 "la restauration\n");
     rmdir((a.boutique() + "/donnee/promotion.txt").c_str());
     unlink((sauvegarde + "/mdp.txt").c_str());
     ecrireFichier(a.boutique() + "/donnee/mdp.txt", "bcd 1");
     r = a.lancer({"--restaurer", sauvegarde});
     EXPECT_EQ(r.statut, 0) << r.erreur;
     EXPECT_TEXTE(r.sortie.substr(0, r.sortie.find('\n') + 1),
-                 "Restauration : " + sauvegarde + " ne tient pas de mdp.txt, le mot de passe de la boutique est "
-                                                  "gardé.\n");
+                 "Restauration : " + sauvegarde +
+                     " ne tient pas de mdp.txt, le mot de passe de la boutique est "
+                     "gardé.\n");
     EXPECT_TEXTE(r.fichiers["mdp.txt"], "bcd 1");
     EXPECT_TEXTE(r.fichiers["promotion.txt"], PROMOTIONS);
 }
@@ -512,8 +523,8 @@ TEST(Restaurer, TueeAChaqueRenommage) {
         Lancement l;
         l.repertoire = a.boutique();
         l.arguments = {"--restaurer", sauvegarde};
-        l.devant = sousStrace({"-o", "/dev/null", "-e", "trace=rename", "-e",
-                               "inject=rename:signal=SIGKILL:when=" + std::to_string(n)});
+        l.devant = sousStrace(
+            {"-o", "/dev/null", "-e", "trace=rename", "-e", "inject=rename:signal=SIGKILL:when=" + std::to_string(n)});
         Resultat tue = lancer(l);
         if (tue.signal != SIGKILL) {
             EXPECT_GT(n, 5) << "la restauration fait un journal, trois tables et mdp.txt, après ses copies";
@@ -528,8 +539,7 @@ TEST(Restaurer, TueeAChaqueRenommage) {
             neuf += nouvelles.at(table);
         }
         EXPECT_TRUE(t == vieux || t == neuf) << "tuée au renommage " << n << " : tables mêlées";
-        EXPECT_TRUE(apres["mdp.txt"] == anciennes.at("mdp.txt") || apres["mdp.txt"] == nouvelles.at("mdp.txt"))
-            << n;
+        EXPECT_TRUE(apres["mdp.txt"] == anciennes.at("mdp.txt") || apres["mdp.txt"] == nouvelles.at("mdp.txt")) << n;
     }
 }
 
@@ -545,8 +555,9 @@ TEST(Restaurer, UnLancementOuvertFusionneEnQuittant) {
     ASSERT_EQ(a.lancer({"--restaurer", sauvegarde}).statut, 0);
     client.ecrire("7\n0\n100\n100\n3\n1\n2\n9\n");
     Resultat r = client.finir();
-    EXPECT_TEXTE(r.erreur, "Attention : le fichier donnee/client.txt a été modifié par un autre lancement, ses "
-                           "changements et ceux de cette session ont été fusionnés.\n");
+    EXPECT_TEXTE(r.erreur,
+                 "Attention : le fichier donnee/client.txt a été modifié par un autre lancement, ses "
+                 "changements et ceux de cette session ont été fusionnés.\n");
     EXPECT_TEXTE(lireFichier(a.boutique() + "/donnee/client.txt"), "7 13.19 0\n8 0.00 1\n");
 }
 
