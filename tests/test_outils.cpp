@@ -363,6 +363,12 @@ TEST(Sauvegarder, Refus) {
              symlink("articles.txt", (a.boutique() + "/donnee/client.txt").c_str());
          },
          "", "donnee/client.txt n'est pas un fichier ordinaire : la sauvegarde n'est pas faite"},
+        {"donnee qui ne se verrouille pas",
+         [](const Atelier& a) {
+             donnerANobody(a.boutique() + "/donnee");
+             chmod((a.boutique() + "/donnee").c_str(), 0333);
+         },
+         "", "donnee/ ne peut pas être verrouillé : la sauvegarde n'est pas faite", true},
         {"repertoire ou ce compte ne peut pas ecrire",
          [](const Atelier& a) {
              donnerANobody(a.boutique() + "/donnee");
@@ -379,6 +385,7 @@ TEST(Sauvegarder, Refus) {
         l.repertoire = a.boutique();
         l.arguments = {"--sauvegarder", rep};
         l.sansPrivileges = c.sansPrivileges;
+        l.apres = [](const std::string& rep) { chmod((rep + "/donnee").c_str(), 0755); };
         Resultat r = lancer(l);
         std::string erreur = c.erreur;
         if (std::size_t p = erreur.find("REP"); p != std::string::npos) erreur.replace(p, 3, rep);

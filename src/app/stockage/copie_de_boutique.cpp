@@ -286,7 +286,7 @@ int remplacerLesTables(const VerrouDonnee& verrou, const FichierLu (&tables)[PAR
 int sauvegarderBoutique(const char* repertoire) {
     std::string raison, nom;
     if (repertoireHorsDeLaBoutique(repertoire, raison) != 0) return refuser(raison);
-    VerrouDonnee verrou;
+    VerrouDonnee verrou(Prise::Outil);
     if (int r = refusDuVerrou(verrou, "la sauvegarde")) return r;
     if (const char* f = fichierQuiNEnEstPas()) {
         ajouter<"%s n'est pas un fichier ordinaire : la sauvegarde n'est pas faite">(raison, std::string_view(f));
@@ -324,7 +324,7 @@ int restaurerBoutique(const char* sauvegarde) {
             raison, std::string_view(base));
         return refuser(raison);
     }
-    VerrouDonnee verrou;
+    VerrouDonnee verrou(Prise::Outil);
     if (int r = refusDuVerrou(verrou, "la restauration")) return r;
     if (const char* f = fichierQuiNEnEstPas()) {
         ajouter<"%s n'est pas un fichier ordinaire ; retirez-le, puis relancez la restauration">(raison,

@@ -213,14 +213,14 @@ void terminerQuitterInterrompu() {
 
 }  // namespace
 
-VerrouDonnee::VerrouDonnee(Reprise reprise) {
+VerrouDonnee::VerrouDonnee(Prise prise) {
     if (etat.profondeur++ > 0) return;
     etat.gardien = this;
     etat.attente = {};
     // Sans verrou, le lancement continue, et ne reprend jamais un quitter : un autre
     // lancement peut être en train de le faire.
     if (int e = prendreVerrou(DONNEE, etat.fdVerrou)) {
-        if (e != ENOENT && !etat.averti && reprise == Reprise::Faite)
+        if (e != ENOENT && !etat.averti && prise == Prise::Console)
             erreur<
                 "Attention : donnee/ ne peut pas être verrouillé, un autre lancement pourrait perdre des "
                 "changements.\n">();
@@ -228,7 +228,7 @@ VerrouDonnee::VerrouDonnee(Reprise reprise) {
         retenirSansVerrou();
         return;
     }
-    if (reprise == Reprise::Faite) terminerQuitterInterrompu();
+    if (prise != Prise::Examen) terminerQuitterInterrompu();
 }
 
 // Rendu, le verrou laisse sortir les messages retenus, dans leur ordre ; la sortie standard

@@ -33,12 +33,13 @@ struct Retenue {
 // retient ses tables (retient). Tant qu'il vit, les messages du stockage sont retenus
 // (retenir) ; ils sortent dans leur ordre quand il est rendu : rien ne le garde pendant qu'un
 // terminal ou un tube plein fait attendre.
-// Reprise::Sans : le verrou seul, sans terminer de quitter interrompu ni dire qu'il n'a pas pu
-// être pris (pour une vérification qui n'écrit rien).
-enum class Reprise { Faite, Sans };
+// Qui prend le verrou : une console (la reprise faite, et un verrou impossible dit une fois),
+// un outil du propriétaire (la reprise faite ; un verrou impossible est sa raison de refuser),
+// ou un examen qui n'écrit rien (ni reprise, ni message).
+enum class Prise { Console, Outil, Examen };
 class VerrouDonnee {
 public:
-    explicit VerrouDonnee(Reprise reprise = Reprise::Faite);
+    explicit VerrouDonnee(Prise prise = Prise::Console);
     ~VerrouDonnee();
     VerrouDonnee(const VerrouDonnee&) = delete;
     VerrouDonnee& operator=(const VerrouDonnee&) = delete;

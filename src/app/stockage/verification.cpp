@@ -304,7 +304,7 @@ int verifierBoutique() {
                 texte, texteErreur(e));
             c.probleme("donnee/", texte);
         }
-        VerrouDonnee verrou(Reprise::Sans);
+        VerrouDonnee verrou(Prise::Examen);
         if (!verrou.tenu()) c.probleme("donnee/", "ne peut pas être verrouillé");
         Journal j = examinerJournal(verrou.tenu());
         Examen examens[PARTIES_DE_TABLES];
