@@ -221,10 +221,8 @@ void verifierLAnnonce(const CasJournal& c, const Resultat& lancement) {
     EXPECT_TRUE(termine || lancement.erreur.find(REPRISE) == std::string::npos) << r.sortie;
 }
 
-class JournalHostile : public testing::TestWithParam<CasJournal> {};
-
-TEST_P(JournalHostile, SeulUnNomDeTableFaitRenommer) {
-    const CasJournal& c = GetParam();
+// Le cas lancé et comparé en entier, puis ce que --verifier en avait annoncé.
+void verifierCasJournal(const CasJournal& c) {
     Lancement l;
     l.donnee = c.donnee;
     l.avant = c.avant;
@@ -236,6 +234,10 @@ TEST_P(JournalHostile, SeulUnNomDeTableFaitRenommer) {
     EXPECT_FICHIERS(r.voisins, c.voisins);
     verifierLAnnonce(c, r);
 }
+
+class JournalHostile : public testing::TestWithParam<CasJournal> {};
+
+TEST_P(JournalHostile, SeulUnNomDeTableFaitRenommer) { verifierCasJournal(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cas, JournalHostile,
@@ -374,19 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
 // remplacer qu'une fois pour un même journal, au chargement. Un quitter dont le journal
 // prendrait la place de celui-là n'enregistre rien non plus.
 class JournalEnAttente : public testing::TestWithParam<CasJournal> {};
-TEST_P(JournalEnAttente, RetientSesTables) {
-    const CasJournal& c = GetParam();
-    Lancement l;
-    l.donnee = c.donnee;
-    l.avant = c.avant;
-    l.entree = c.entree;
-    Resultat r = lancer(l);
-    EXPECT_EQ(r.statut, 0);
-    EXPECT_TEXTE(r.erreur, c.erreur);
-    EXPECT_FICHIERS(r.fichiers, c.attendus);
-    EXPECT_FICHIERS(r.voisins, c.voisins);
-    verifierLAnnonce(c, r);
-}
+TEST_P(JournalEnAttente, RetientSesTables) { verifierCasJournal(GetParam()); }
 
 auto secondLien(const std::string& temporaire) {
     return dehorsEt([temporaire](const std::string& d) {

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 enum class Lu { Ok, Echec, Fin };
 
@@ -378,9 +379,15 @@ struct SourceOctets : SourceTamponnee<SourceOctets, 1 << 12> {
         std::size_t reste = taille - static_cast<std::size_t>(lus);
         std::size_t n = reste < sizeof tampon - 1 ? reste : sizeof tampon - 1;
         if (n == 0) return false;
-        for (std::size_t i = 0; i < n; ++i) tampon[i] = octets[lus + i];
+        std::memcpy(tampon, octets + lus, n);
         lus += n;
         recu(n);
         return true;
+    }
+    // Saute une marque d'ordre UTF-8 en tête, comme les fichiers de données ; vrai s'il y en a une.
+    bool sauterMarque() {
+        bool marque = lus == 0 && remplir() && fin >= 3 && std::memcmp(tampon, "\xEF\xBB\xBF", 3) == 0;
+        if (marque) pos = 3;
+        return marque;
     }
 };

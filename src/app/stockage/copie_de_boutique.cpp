@@ -224,10 +224,7 @@ int verifierTable(const FormatTable& f, const std::string& chemin, const Fichier
 // Le mot de passe d'une sauvegarde, utilisable par la connexion.
 bool motDePasseUtilisable(const FichierLu& lu) {
     SourceOctets s(lu.octets.data(), lu.octets.size());
-    if (lu.octets.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        s.remplir();
-        s.pos = 3;
-    }
+    s.sauterMarque();
     char mot[TAILLE_MOT_DE_PASSE];
     std::size_t longueur = 0;
     int decalage = 0;

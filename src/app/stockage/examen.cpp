@@ -27,12 +27,7 @@ int lignesDuFichier(std::string_view octets) {
 void examinerOctets(const FormatTable& f, std::string_view octets, Examen& e) {
     e = {};
     SourceOctets s(octets.data(), octets.size());
-    // La marque d'ordre que le chargement saute.
-    if (octets.substr(0, 3) == "\xEF\xBB\xBF") {
-        e.marque = true;
-        s.remplir();
-        s.pos = 3;
-    }
+    e.marque = s.sauterMarque();
     lireLignes(s, f, CAPACITE, e.lignes, e.complet, e.plein, &e.positions);
     CompteurDeLignes lignes{octets};
     for (int i = 0; i < e.lignes.n; ++i)
