@@ -75,6 +75,23 @@ void ecrireFichier(const std::string& chemin, const std::string& contenu) {
 Contenu lireRepertoire(const std::string& chemin) {
     Contenu c;
     DIR* d = opendir(chemin.c_str());
+    // Un répertoire à soi qui ne se lit pas (0333 ...) se lit tout de même : ses droits sont
+    // rendus juste après.
+    struct stat rep {};
+    bool rendre = false;
+    if (!d && errno == EACCES && stat(chemin.c_str(), &rep) == 0 && rep.st_uid == geteuid() &&
+        chmod(chemin.c_str(), (rep.st_mode | 0500) & 07777) == 0) {
+        rendre = true;
+        d = opendir(chemin.c_str());
+    }
+    struct Rendre {
+        bool oui;
+        const std::string& chemin;
+        mode_t droits;
+        ~Rendre() {
+            if (oui) chmod(chemin.c_str(), droits & 07777);
+        }
+    } rendu{rendre, chemin, rep.st_mode};
     if (!d) return c;
     while (dirent* e = readdir(d)) {
         std::string nom = e->d_name;

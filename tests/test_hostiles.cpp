@@ -137,8 +137,10 @@ void verifierLAnnonce(const CasHostile& c, const Resultat& lancement) {
         }
     };
     auto droitsApres = std::make_shared<std::map<std::string, unsigned>>();
-    v.apres = [&c, droitsApres](const std::string& rep) {
-        for (const auto& [nom, contenu] : lireRepertoire(rep + "/donnee")) {
+    auto apres = std::make_shared<Contenu>();
+    v.apres = [&c, droitsApres, apres](const std::string& rep) {
+        *apres = lireRepertoire(rep + "/donnee");  // avant que le cas ne rende des droits
+        for (const auto& [nom, contenu] : *apres) {
             struct stat st {};
             if (lstat((rep + "/donnee/" + nom).c_str(), &st) == 0) (*droitsApres)[nom] = st.st_mode & 07777;
         }
@@ -149,7 +151,7 @@ void verifierLAnnonce(const CasHostile& c, const Resultat& lancement) {
     Resultat r = lancer(v);
     EXPECT_TRUE(r.statut == 0 || r.statut == 1) << r.statut;
     EXPECT_TEXTE(r.erreur, "");
-    EXPECT_FICHIERS(r.fichiers, *avant);
+    EXPECT_FICHIERS(*apres, *avant);
     EXPECT_EQ(r.inodes, r.inodesAvant);
     EXPECT_EQ(*droitsApres, *droitsAvant);
     Annonce a = lireAnnonce(r.sortie);
