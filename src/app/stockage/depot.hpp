@@ -15,11 +15,11 @@ struct PromotionsVues;  // les promotions relues au quitter, pour la fusion du c
 
 // Le fichier d'une table tel que son chargement l'a trouvé, que sa sauvegarde compare à ce
 // qu'elle relit. La boucle de la console le déclare et le garde ; ses champs sont au
-// stockage seul.
+// stockage seul, par VueInstantane (une pièce qui n'en lit aucun les voit inutilisés).
 class Instantane {
     friend struct VueInstantane;
-    EtatFichier etat{};  // absent
-    std::uint64_t empreinte = 0, taille = 0;
+    [[maybe_unused]] EtatFichier etat{};  // absent
+    [[maybe_unused]] std::uint64_t empreinte = 0, taille = 0;
     Lignes lignes;
 };
 
