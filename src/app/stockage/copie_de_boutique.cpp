@@ -21,7 +21,8 @@ namespace {
 
 const char* const DONNEE = "donnee";
 const char* const MDP = "donnee/mdp.txt";
-const FormatTable* const TABLES[PARTIES_DE_TABLES] = {&CATALOGUE, &CLIENTS, &PROMOTIONS};
+// Les quatre fichiers de la boutique, ceux qu'une sauvegarde copie et qu'une restauration remplace.
+const char* const FICHIERS[] = {"donnee/articles.txt", "donnee/client.txt", "donnee/promotion.txt", MDP};
 constexpr std::size_t PREFIXE = sizeof "donnee/" - 1;
 
 // Un refus ou un échec : "magasin : <raison>" sur l'erreur standard, après ce que le verrou a
@@ -74,7 +75,6 @@ std::string nomDatee(const std::tm& t, int n) {
 // Un fichier de donnee/ qui est là sans être un fichier ordinaire (un lien, un répertoire, un
 // tube) : son chemin, ou nullptr.
 const char* fichierQuiNEnEstPas() {
-    static const char* const FICHIERS[] = {"donnee/articles.txt", "donnee/client.txt", "donnee/promotion.txt", MDP};
     for (const char* f : FICHIERS) {
         Etiquette e;
         if (regarder(f, e) == 0 && !e.ordinaire) return f;
@@ -113,7 +113,7 @@ int copierLaBoutique(const char* repertoire, std::string& nom, std::string& rais
     int e = EEXIST;
     for (int n = 1; e == EEXIST && n < 1000; ++n) {
         c.repertoire = base + nomDatee(t, n);
-        e = creerRepertoire(c.repertoire.c_str(), 0700);
+        e = creerRepertoire(c.repertoire.c_str());
     }
     if (e != 0) {
         c.repertoire.clear();
@@ -121,10 +121,10 @@ int copierLaBoutique(const char* repertoire, std::string& nom, std::string& rais
             raison, std::string_view(repertoire), texteErreur(e));
         return e;
     }
-    for (const char* f : {"donnee/articles.txt", "donnee/client.txt", "donnee/promotion.txt", MDP})
+    for (const char* f : FICHIERS)
         if (e == 0 && (e = copierFichier(c, f)) != 0)
             ajouter<"%s n'a pas pu être copié (%s)">(raison, std::string_view(f), texteErreur(e));
-    for (const FormatTable* f : TABLES)
+    for (const FormatTable* f : LES_TABLES)
         for (int k = 0; k <= 9 && e == 0; ++k) {
             char copie[TAILLE_CHEMIN];
             Etiquette x;
@@ -251,7 +251,7 @@ int remplacerLesTables(const VerrouDonnee& verrou, const FichierLu (&tables)[PAR
     Temporaire temporaires[PARTIES_DE_TABLES];
     Pret prets[PARTIES_DE_TABLES];
     for (int i = 0; i < PARTIES_DE_TABLES; ++i) {
-        const char* chemin = TABLES[i]->chemin;
+        const char* chemin = LES_TABLES[i]->chemin;
         Etiquette e;
         bool existe = regarder(chemin, e) == 0 && e.ordinaire;
         const std::string& octets = tables[i].octets;
@@ -274,7 +274,7 @@ int remplacerLesTables(const VerrouDonnee& verrou, const FichierLu (&tables)[PAR
         if (erreurs[i] != 0 && raison.empty())
             ajouter<
                 "%s n'a pas pu être remplacé (%s) : son temporaire attend le prochain lancement, qui le mettra en "
-                "place">(raison, std::string_view(TABLES[i]->chemin), texteErreur(erreurs[i]));
+                "place">(raison, std::string_view(LES_TABLES[i]->chemin), texteErreur(erreurs[i]));
     return raison.empty() ? 0 : 1;
 }
 
@@ -305,9 +305,9 @@ int restaurerBoutique(const char* sauvegarde) {
     if (base.back() != '/') base += '/';
     FichierLu tables[PARTIES_DE_TABLES], mdp;
     for (int i = 0; i < PARTIES_DE_TABLES; ++i) {
-        std::string chemin = base + (TABLES[i]->chemin + PREFIXE);
+        std::string chemin = base + (LES_TABLES[i]->chemin + PREFIXE);
         if (lireDeLaSauvegarde(chemin, TAILLE_MAX, tables[i], raison) != 0 ||
-            verifierTable(*TABLES[i], chemin, tables[i], raison) != 0) {
+            verifierTable(*LES_TABLES[i], chemin, tables[i], raison) != 0) {
             raison += " : la restauration n'est pas faite";
             return refuser(raison);
         }

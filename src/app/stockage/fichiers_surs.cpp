@@ -332,10 +332,7 @@ int cheminReel(const char* chemin, std::string& reel) {
     return 0;
 }
 
-int creerRepertoire(const char* chemin, mode_t droits) {
-    if (::mkdir(chemin, 0700) != 0) return derniereErreur();
-    return changerDroits(chemin, droits);
-}
+int creerRepertoire(const char* chemin) { return ::mkdir(chemin, 0700) == 0 ? 0 : derniereErreur(); }
 
 int retirerRepertoire(const char* chemin) { return ::rmdir(chemin) == 0 ? 0 : derniereErreur(); }
 

@@ -118,8 +118,8 @@ int lireDebut(const char* chemin, char* octets, std::size_t capacite, std::size_
 
 // Le chemin réel (absolu, chaque lien résolu) d'un chemin qui existe.
 int cheminReel(const char* chemin, std::string& reel);
-// Un répertoire neuf (EEXIST s'il y a déjà quelque chose à ce nom), puis ses droits exacts.
-int creerRepertoire(const char* chemin, mode_t droits);
+// Un répertoire neuf, en 0700 (EEXIST s'il y a déjà quelque chose à ce nom).
+int creerRepertoire(const char* chemin);
 int retirerRepertoire(const char* chemin);
 // chmod : les droits exacts (& 0777) d'un chemin.
 int changerDroits(const char* chemin, mode_t droits);

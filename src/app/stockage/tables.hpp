@@ -117,6 +117,8 @@ inline constexpr FormatTable PROMOTIONS = table<"%d\t%d\n">({.chemin = "donnee/p
                                                              .pleinApresLecture = false,
                                                              .echecChargement = "Problème ouverture fichier",
                                                              .echecSauvegarde = "Problème ouverture fichier.\n"});
+// Les trois tables, dans l'ordre de leurs chargements, de leurs sauvegardes et de leurs messages.
+inline constexpr const FormatTable* LES_TABLES[] = {&CATALOGUE, &CLIENTS, &PROMOTIONS};
 // Le champ du prix au catalogue et celui du pourcentage d'une promotion.
 constexpr int CHAMP_PRIX = 3, CHAMP_POURCENTAGE = 1;
 

@@ -17,7 +17,6 @@
 namespace {
 
 const char* const DONNEE = "donnee";
-const FormatTable* const TABLES[PARTIES_DE_TABLES] = {&CATALOGUE, &CLIENTS, &PROMOTIONS};
 
 // Les constats, dits au fil de l'examen, et leur compte.
 struct Constats {
@@ -254,7 +253,7 @@ void examinerTemporaires(Constats& c, const Journal& j) {
     }
     examinerTemporaire(c, "donnee/mdp.txt.tmp");
     examinerTemporaire(c, "donnee/sauvegarde.journal.tmp");
-    for (const FormatTable* f : TABLES)
+    for (const FormatTable* f : LES_TABLES)
         for (int k = 0; k <= 9; ++k) {
             char copie[TAILLE_CHEMIN], nom[TAILLE_CHEMIN];
             if (nomCopie(copie, f->chemin, k) == 0 && nommer(nom, copie, ".tmp") == 0) examinerTemporaire(c, nom);
@@ -262,7 +261,7 @@ void examinerTemporaires(Constats& c, const Journal& j) {
 }
 
 void examinerCopies(Constats& c) {
-    for (const FormatTable* f : TABLES) {
+    for (const FormatTable* f : LES_TABLES) {
         int presentes = 0;
         for (int k = 0; k <= 9; ++k) {
             char nom[TAILLE_CHEMIN];
@@ -310,7 +309,7 @@ int verifierBoutique() {
         Examen examens[PARTIES_DE_TABLES];
         bool lues[PARTIES_DE_TABLES] = {};
         for (int i = 0; i < PARTIES_DE_TABLES; ++i) {
-            const FormatTable& f = *TABLES[i];
+            const FormatTable& f = *LES_TABLES[i];
             lues[i] = examinerTable(c, f, sourceDeLaTable(i, j), examens[i]);
             if (!lues[i]) continue;
             examinerCles(c, f, examens[i]);
